@@ -15,7 +15,7 @@ bool DbError::isLockConflict() const {
   // A delete that waited for another transaction's delete of the same record, which then
   // committed: Firebird 3 reports it with its generic code and this text only.
   return conflict || (!codes_.empty() && codes_.front() == isc_random &&
-                      text_.startsWith(QLatin1String("cannot update erased record")));
+                      text().startsWith(QLatin1String("cannot update erased record")));
 }
 
 }  // namespace radevore::db

@@ -1,18 +1,18 @@
 #pragma once
 
 #include <QString>
-#include <stdexcept>
 #include <vector>
+
+#include "core/error.h"
 
 namespace radevore::db {
 
 // An error raised by the database client, carrying Firebird's own formatted status text
 // (or this layer's text for misuse such as an absent column).
-class DbError : public std::runtime_error {
+class DbError : public Error {
  public:
   explicit DbError(const QString& text, std::vector<long> codes = {})
-      : std::runtime_error(text.toStdString()), text_(text), codes_(std::move(codes)) {}
-  const QString& text() const { return text_; }
+      : Error(text), codes_(std::move(codes)) {}
   // Firebird's error codes (isc_...) in the order of the status vector; none for this layer's
   // own errors.
   const std::vector<long>& codes() const { return codes_; }
@@ -21,7 +21,6 @@ class DbError : public std::runtime_error {
   bool isLockConflict() const;
 
  private:
-  QString text_;
   std::vector<long> codes_;
 };
 
