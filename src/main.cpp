@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "app/message_box_messages.h"
 #include "app/outage_notices.h"
+#include "app/run_summary.h"
 #include "app/stderr_messages.h"
 #include "app/termination_signals.h"
 #include "app/unattended_start.h"
@@ -39,7 +40,7 @@ void write(std::FILE* stream, const QString& text) {
 int onceStatus(const UnattendedOutcome& outcome) {
   if (outcome.kind != UnattendedOutcome::Kind::Ran) return 1;
   // Labels another station was printing are that station's work, not a failure of this one.
-  return outcome.result == PrintRunResult::Printed ||
+  return outcome.result == PrintRunResult::Printed || outcome.result == PrintRunResult::Previewed ||
                  outcome.result == PrintRunResult::NothingToPrint ||
                  outcome.result == PrintRunResult::TakenByAnotherStation
              ? 0
@@ -170,13 +171,23 @@ int main(int argc, char** argv) {
     }
   });
   app::JournalRecorder recorder(journal, [&window] { return window.company(); });
-  reports->onHandedOver(
-      [&recorder](const report::HandedOverJob& job) { recorder.handedOver(job); });
-  run.recordRunsWith(recorder);
+  // The facts of each run for the window's status line and the service's log.
+  app::RunSummaryCollector summaries;
+  reports->onHandedOver([&](const report::HandedOverJob& job) {
+    summaries.handedOver(job);
+    if (!line.preview) recorder.handedOver(job);
+  });
+  if (line.preview) {
+    // A preview hands nothing to a printer and takes nothing off the queue: it is no job of the
+    // journal (a reprint of it would print labels that are still waiting).
+    run.previewOnly(true);
+    reports->nameFilesWith(QStringLiteral("vista-previa-"));
+  } else {
+    run.recordRunsWith(recorder);
+  }
   window.setPrintCommand([&] {
     // No new run once the program is ending; a tick may still be queued.
     if (report::terminationRequested()) return PrintRunResult::Busy;
-    const QString prefix = window.prefix();
     const PrintRunResult result = app::runKeepingConnection(keeper, run, fdm);
     // A signal that came while a job existed (stopped, or handed over and committed) ends the
     // program with a status that says so.
@@ -184,10 +195,13 @@ int main(int argc, char** argv) {
         (result == PrintRunResult::Cancelled || result == PrintRunResult::Printed)) {
       stopStatus = 128 + termination.signalNumber();
     }
-    if (line.service && result == PrintRunResult::Printed) {
-      log.info(QStringLiteral("Trabajo de impresión entregado (prefijo ") + prefix +
-               QStringLiteral(")"));
-    }
+    // A trigger dropped during a run has nothing to tell (and the run's job is not its own).
+    if (result == PrintRunResult::Busy) return result;
+    const app::RunSummary summary = summaries.finish(result, run.lastRun(), keeper.inOutage());
+    if (!line.headless()) window.showLastRun(summary);
+    if (result == PrintRunResult::Previewed) write(stdout, app::lastRunText(summary) + u'\n');
+    // The service's news is each job handed over; its errors and messages are logged already.
+    if (line.service && result == PrintRunResult::Printed) log.info(app::lastRunText(summary));
     return result;
   });
   window.setCancelCommand([&] { run.cancel(); });

@@ -85,6 +85,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
       QStringLiteral("interval"),
       QStringLiteral("Seconds between print runs of the repeat timer (default 90)."),
       QStringLiteral("SECONDS"), QStringLiteral("90"));
+  const QCommandLineOption preview(
+      QStringLiteral("preview"),
+      QStringLiteral("With --once and --pdf DIR: draws the labels waiting now into DIR as a PDF "
+                     "and leaves them waiting (nothing is taken off the queue)."));
   const QCommandLineOption history(
       QStringLiteral("history"),
       QStringLiteral("Lists the last N print jobs of the job journal, newest first (N after the "
@@ -94,7 +98,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
       QStringLiteral("Sends the kept document of job ID again to the printer it went to (with "
                      "--pdf, copies it into DIR) and ends."),
       QStringLiteral("ID"));
-  parser.addOptions({help, version, pdf, once, service, interval, history, reprint});
+  parser.addOptions({help, version, pdf, once, service, preview, interval, history, reprint});
   parser.addPositionalArgument(
       QStringLiteral("positions"), QStringLiteral("The login and the print choices, below."),
       QStringLiteral("SERVER USER PASSWORD COMPANY [PREFIX [PRICE-LIST]]"));
@@ -125,6 +129,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   }
   line.once = parser.isSet(once);
   line.service = parser.isSet(service);
+  line.preview = parser.isSet(preview);
   if (parser.isSet(pdf)) {
     line.pdfDirectory = parser.value(pdf);
     if (line.pdfDirectory.isEmpty()) line.error = QStringLiteral("--pdf needs a folder");
@@ -141,6 +146,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     } else {
       line.intervalSeconds = seconds;
     }
+  }
+  if (line.error.isEmpty() && line.preview && (!line.once || line.pdfDirectory.isEmpty())) {
+    line.error = QStringLiteral("--preview needs --once and --pdf DIR");
   }
   if (line.error.isEmpty() && (line.once || line.service) && line.parameter(5).isEmpty()) {
     line.error = QStringLiteral("%1 needs server, user, password, company and prefix")

@@ -15,6 +15,8 @@ namespace radevore::app {
 //   --service: the unattended start without a window, printing at every interval until
 //              stopped; every message is a time-stamped line on standard error.
 //   --interval SECONDS: the repeat timer's period (default 90).
+//   --preview (with --once and --pdf DIR): draws the labels waiting now into DIR and leaves
+//             them waiting.
 //   --history [N]: lists the last N print jobs of the job journal (default 20) and ends.
 //   --reprint ID: sends the kept document of job ID again (with --pdf, copies it) and ends.
 //   --help, --version.
@@ -26,6 +28,7 @@ struct CommandLine {
   QString pdfDirectory;  // empty: print to the printer
   bool once = false;
   bool service = false;
+  bool preview = false;  // draw the waiting labels without taking them off the queue
   int intervalSeconds = 90;
   int historyCount = 20;
   qint64 reprintId = 0;

@@ -63,11 +63,13 @@ void Login::CiaExit() {
   form_.showPanel(QStringLiteral("Conectando a la base de datos ") + company +
                   QStringLiteral(" ..."));
   const DatabasePaths paths = databasePaths(form_.server(), company);
+  lastError_.clear();
   try {
     fdm_.openGeneral(loginParams(paths.general, user, password));
     fdm_.openNexora(loginParams(paths.company, user, password));
   } catch (const db::DbError& error) {
     form_.hidePanel();
+    lastError_ = error.text();
     messages_.showError(error.text());
     return;
   }

@@ -56,12 +56,15 @@ class Login {
   Login(LoginForm& form, Fdm& fdm, print::UserMessages& messages);
 
   void CiaExit();
+  // The database's text of the last login that could not connect; "" after one that did.
+  const QString& lastError() const { return lastError_; }
 
  private:
   LoginForm& form_;
   Fdm& fdm_;
   print::UserMessages& messages_;
   bool running_ = false;
+  QString lastError_;
 };
 
 }  // namespace radevore::app

@@ -15,9 +15,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 #include "app/data_module.h"
 #include "app/install_directory.h"
+#include "app/run_status_line.h"
+#include "app/run_summary.h"
 #include "app/server_list.h"
 
 namespace radevore::app {
@@ -64,8 +67,6 @@ Tflabrions::~Tflabrions() {
 }
 
 void Tflabrions::buildControls() {
-  resize(430, 371);
-
   Panel2 = named(new QFrame(this), "Panel2");
   Label2 = named(
       new QLabel(QStringLiteral("Este programa envia a la impresora los rótulos de los productos "
@@ -117,11 +118,25 @@ void Tflabrions::buildControls() {
   bottom->addWidget(SpeedButton3);
   bottom->addWidget(SpeedButton2);
 
+  // Under the buttons, in the layout: it never covers a field.
+  EstadoLinea = named(new RunStatusLine(
+                          [this] {
+                            // A coarse timer may report a little more than its interval.
+                            return Timer1 != nullptr && Timer1->isActive()
+                                       ? std::min(Timer1->remainingTime(), Timer1->interval())
+                                       : -1;
+                          },
+                          this),
+                      "EstadoLinea");
+
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Panel2);
   layout->addWidget(GroupBox1);
   layout->addWidget(GroupBox2);
   layout->addWidget(Panel1);
+  layout->addWidget(EstadoLinea);
+  // Room for the status line's three lines, each of which may wrap once.
+  resize(430, 371 + 6 * fontMetrics().lineSpacing());
 
   // The status panel lies over the middle of the window, outside the layout.
   Panel5 =
@@ -143,6 +158,7 @@ void Tflabrions::buildControls() {
 
 void Tflabrions::setRepeatInterval(int milliseconds) {
   Timer1->start(milliseconds);
+  EstadoLinea->refresh();
 }
 
 void Tflabrions::FormCreate() {
@@ -163,6 +179,7 @@ print::PrintRunResult Tflabrions::SpeedButton3Click() {
   } else if (loginDeferred_) {
     loginDeferred_ = false;
     login_.CiaExit();
+    showConnection();
   }
   return result;
 }
@@ -175,6 +192,32 @@ void Tflabrions::CiaExit() {
     return;
   }
   login_.CiaExit();
+  showConnection();
+}
+
+void Tflabrions::showConnection() {
+  if (fdm_.Nexora.isOpen()) {
+    EstadoLinea->setConnection(QStringLiteral("Conectado a la compañía ") + company() +
+                               QStringLiteral(" (") + server() + u')');
+  } else if (!login_.lastError().isEmpty()) {
+    EstadoLinea->setConnection(QStringLiteral("Sin conexión con la compañía ") + company() +
+                               QStringLiteral(": ") +
+                               login_.lastError().section(u'\n', 0, 0).trimmed());
+  }
+}
+
+void Tflabrions::showLastRun(const RunSummary& summary) {
+  EstadoLinea->setLastRun(summary);
+}
+
+void Tflabrions::showConnectionLost(const QString& error) {
+  EstadoLinea->setConnection(QStringLiteral("Conexión perdida con la compañía ") + company() +
+                             QStringLiteral(": ") + error.section(u'\n', 0, 0).trimmed() +
+                             QStringLiteral("; se reintenta antes de cada impresión"));
+}
+
+void Tflabrions::showConnectionBack() {
+  showConnection();
 }
 
 void Tflabrions::closeEvent(QCloseEvent* event) {

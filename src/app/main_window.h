@@ -27,6 +27,8 @@ class UserMessages;
 namespace radevore::app {
 
 class Fdm;
+class RunStatusLine;
+struct RunSummary;
 
 // The main window (flabrions): login fields, print choices, the print and cancel buttons, the
 // status panel and the repeat timer. It reads its controls at the moment they are asked for.
@@ -73,6 +75,13 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   bool panelVisible() const;
   QString panelText() const;
 
+  // The status line under the buttons: connection, last run, countdown to the next run.
+  void showLastRun(const RunSummary& summary);
+  // A company connection that broke (the error's text) and came back.
+  void showConnectionLost(const QString& error);
+  void showConnectionBack();
+  const RunStatusLine& statusLine() const { return *EstadoLinea; }
+
   // print::PrintRunWindow and LoginForm
   QString prefix() const override;
   QString priceListText() const override;
@@ -102,6 +111,7 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   void buildControls();
   // Paints the whole window at once, first waiting (bounded) for a just-shown window to appear.
   void paintNow();
+  void showConnection();
   void FormKeyDown(const QKeyEvent& key);
   bool Enteratab(QObject* watched, const QKeyEvent& key);
 
@@ -133,6 +143,7 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   QToolButton* SpeedButton3 = nullptr;
   QToolButton* SpeedButton2 = nullptr;
   QLabel* Panel5 = nullptr;
+  RunStatusLine* EstadoLinea = nullptr;
   QTimer* Timer1 = nullptr;
   bool appeared_ = false;  // the window has been on the screen (or was waited for once)
 };

@@ -12,13 +12,14 @@
 
 namespace radevore::app {
 
-ConnectionKeeper::Notices windowOutageNotices(QWidget& window) {
+ConnectionKeeper::Notices windowOutageNotices(Tflabrions& window) {
   // The box belongs to the window (deleted with it or when closed); the notices share a
   // pointer that goes null when it is gone.
   auto box = std::make_shared<QPointer<QMessageBox>>();
-  QWidget* parent = &window;
+  Tflabrions* parent = &window;
   ConnectionKeeper::Notices notices;
   notices.outage = [box, parent](const QString& error) {
+    parent->showConnectionLost(error);
     if (*box) return;
     *box = new QMessageBox(QMessageBox::Critical, QApplication::applicationDisplayName(), error,
                            QMessageBox::Ok, parent);
@@ -26,7 +27,8 @@ ConnectionKeeper::Notices windowOutageNotices(QWidget& window) {
     (*box)->setWindowModality(Qt::NonModal);
     (*box)->show();
   };
-  notices.back = [box] {
+  notices.back = [box, parent] {
+    parent->showConnectionBack();
     if (*box) (*box)->close();
   };
   return notices;

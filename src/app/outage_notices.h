@@ -3,8 +3,6 @@
 #include "app/connection_keeper.h"
 #include "print/print_run.h"
 
-class QWidget;
-
 namespace radevore::app {
 
 class Fdm;
@@ -12,8 +10,8 @@ class LogMessages;
 
 // How a database outage is told in the window: one error box that waits for nobody (the
 // spooler goes on with its ticks underneath); a second outage while it is still open adds none.
-// It closes by itself when the connection is back.
-ConnectionKeeper::Notices windowOutageNotices(QWidget& window);
+// It closes by itself when the connection is back. The window's status line says the same.
+ConnectionKeeper::Notices windowOutageNotices(Tflabrions& window);
 
 // How it is told in the service: one error line per outage and one info line when it is back.
 ConnectionKeeper::Notices serviceOutageNotices(LogMessages& log, const Tflabrions& window);

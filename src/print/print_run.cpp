@@ -180,7 +180,11 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company) {
         [&catalogue](const QStringList& articles) { catalogue.expectArticles(articles); });
     const labels::LabelRecord* first = stream.peek();
     if (first == nullptr) {
-      fetch.commit();
+      if (preview_) {
+        fetch.rollback();
+      } else {
+        fetch.commit();
+      }
       return PrintRunResult::NothingToPrint;
     }
     CheckedRecords records(stream, *format);
@@ -209,6 +213,11 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company) {
     if (outcome == report::ReportOutcome::Cancelled) {
       fetch.rollback();
       return PrintRunResult::Cancelled;
+    }
+    if (preview_) {
+      // The labels were only looked at: the procedure's changes go back with the transaction.
+      fetch.rollback();
+      return PrintRunResult::Previewed;
     }
     fetch.commit();
 

@@ -27,6 +27,8 @@ enum class PrintRunResult {
   // Another station holds the prefix's labels (its fetch came first); nothing was shown, the
   // next run tries again.
   TakenByAnotherStation,
+  // The labels were drawn as a preview and given back: the queue is as it was before the run.
+  Previewed,
 };
 
 class HeldMessages;
@@ -47,6 +49,11 @@ class PrintRun {
   PrintRunResult SpeedButton3Click(db::Attachment* company);
 
   bool running() const { return running_; }
+  // Every run from now on draws its labels as a preview: the job is output as usual, and the
+  // fetch transaction is rolled back, so that the queue stays exactly as it was.
+  void previewOnly(bool preview) { preview_ = preview; }
+  // What the last run did (prefix, price list, labels drawn, outcome, error).
+  const FinishedRun& lastRun() const { return finished_; }
   // Stops the run in progress: its job ends at the next drawing operation as after "Cancel"
   // (the labels stay queued), and a run that has not fetched yet fetches nothing. Does nothing
   // between runs.
@@ -67,6 +74,7 @@ class PrintRun {
   report::PrintService& printers_;
   bool running_ = false;
   bool stopRequested_ = false;
+  bool preview_ = false;
   QStringList afterRun_;  // shown by the general error display once the run has ended
   JobRecorder* recorder_ = nullptr;
   FinishedRun finished_;  // what this run has done so far

@@ -54,8 +54,8 @@ ReportOutcome QtReportSystem::RunReport(const Callback& beforePrint, const Callb
 
   HandedOverJob job{canvas.title(), canvas.pageCount(), {}, {}};
   if (pdfDirectory_) {
-    const QString stamp =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QString stamp = fileNamePrefix_ + QDateTime::currentDateTime().toString(
+                                                QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     lastPdfPath_ = file.publish(stamp, pdfSequence_);
     job.destination = job.document = lastPdfPath_;
   } else {

@@ -26,6 +26,9 @@ class QtReportSystem : public ReportSystem {
 
   ReportOutcome RunReport(const Callback& beforePrint, const Callback& print) override;
 
+  // Every PDF file's name starts with `prefix` (a preview's files tell themselves apart from
+  // printed jobs).
+  void nameFilesWith(const QString& prefix) { fileNamePrefix_ = prefix; }
   // The file the last job wrote to the PDF directory; "" before any.
   const QString& lastPdfPath() const { return lastPdfPath_; }
   const PrinterChoice& printerChoice() const { return choice_; }
@@ -40,6 +43,7 @@ class QtReportSystem : public ReportSystem {
   PrinterChoice choice_;
   int pdfSequence_ = 0;
   QString lastPdfPath_;
+  QString fileNamePrefix_;
   bool running_ = false;
   std::function<void(const HandedOverJob&)> handedOver_;
 };

@@ -123,7 +123,31 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"Reprint", {"p", "--reprint", "7", "--pdf", "/o"}, A::Reprint, false, 90, {}},
         ModeCase{"ReprintNoNumber", {"p", "--reprint", "x"}, A::UsageError, false, 90, {}},
         ModeCase{
-            "ReprintAndHistory", {"p", "--reprint=3", "--history"}, A::UsageError, false, 90, {}}),
+            "ReprintAndHistory", {"p", "--reprint=3", "--history"}, A::UsageError, false, 90, {}},
+        ModeCase{"Preview",
+                 {"p", "--preview", "--once", "--pdf", "/o", "s", "u", "k", "001", "RT01"},
+                 A::Run,
+                 false,
+                 90,
+                 {"p", "s", "u", "k", "001", "RT01"}},
+        ModeCase{"PreviewWithoutPdf",
+                 {"p", "--preview", "--once", "s", "u", "k", "001", "RT01"},
+                 A::UsageError,
+                 false,
+                 90,
+                 {}},
+        ModeCase{"PreviewWithoutOnce",
+                 {"p", "--preview", "--pdf", "/o", "s", "u", "k", "001", "RT01"},
+                 A::UsageError,
+                 false,
+                 90,
+                 {}},
+        ModeCase{"PreviewAsService",
+                 {"p", "--preview", "--service", "--pdf", "/o", "s", "u", "k", "001", "RT01"},
+                 A::UsageError,
+                 true,
+                 90,
+                 {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JournalCommands, ReadTheCountTheIdAndTheFolder) {
@@ -133,6 +157,19 @@ TEST(JournalCommands, ReadTheCountTheIdAndTheFolder) {
   EXPECT_EQ(reprint.reprintId, 12);
   EXPECT_EQ(reprint.pdfDirectory, "/o");
   EXPECT_EQ(parseCommandLine({"p", "--reprint", "12"}).pdfDirectory, "");
+}
+
+TEST(PreviewOption, IsReadOnlyWhereItIsGiven) {
+  EXPECT_TRUE(
+      parseCommandLine({"p", "--once", "--preview", "--pdf", "/o", "s", "u", "k", "001", "RT01"})
+          .preview);
+  EXPECT_FALSE(
+      parseCommandLine({"p", "--once", "--pdf", "/o", "s", "u", "k", "001", "RT01"}).preview);
+  // After "--" it is a position (a password, say), not the option.
+  const CommandLine line =
+      parseCommandLine({"p", "--once", "--pdf", "/o", "--", "s", "u", "--preview", "001", "RT01"});
+  EXPECT_FALSE(line.preview);
+  EXPECT_EQ(line.parameter(3), "--preview");
 }
 
 TEST(LoginPassword, EmptyOrAbsentPositionTakesTheEnvironment) {

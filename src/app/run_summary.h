@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+#include "print/print_run.h"
+#include "print/print_seams.h"
+#include "report/report_system.h"
+
+namespace radevore::app {
+
+// What one print run did, as the window's status line and the service's log tell it.
+struct RunSummary {
+  QDateTime time;  // when the run ended, local time
+  print::PrintRunResult result = print::PrintRunResult::NothingToPrint;
+  QString prefix;
+  int labels = 0;       // labels drawn
+  int pages = 0;        // pages of the job handed over (or previewed)
+  QString destination;  // the printer's name, or the PDF file written
+  QString error;        // why a failed run failed
+};
+
+// The facts of the run in one Spanish line: "Trabajo de impresión entregado (prefijo RT01):
+// 5 rótulos, 1 página, impresora Zebra", "Sin rótulos en cola (prefijo RT01)", the error...
+// Empty for a trigger that was dropped because a run was in progress.
+QString lastRunText(const RunSummary& summary);
+
+// The countdown to the next run: "Próxima impresión en 1:05"; "Sin impresión programada" when
+// the timer does not run (`milliseconds` below 0).
+QString nextRunText(int milliseconds);
+
+// Collects a run's facts while it runs: the job the report system handed over, then the run's
+// own account when it ends.
+class RunSummaryCollector {
+ public:
+  // The report system's observer.
+  void handedOver(const report::HandedOverJob& job) { job_ = job; }
+
+  // The summary of the run that has just ended with `result`; `run` is the print run's account
+  // of it. `connectionLost`: the company connection was broken, so the run could not print
+  // (whether it started or not). Forgets the handed-over job.
+  RunSummary finish(print::PrintRunResult result, const print::FinishedRun& run,
+                    bool connectionLost = false);
+
+ private:
+  std::optional<report::HandedOverJob> job_;
+};
+
+}  // namespace radevore::app

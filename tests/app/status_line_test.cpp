@@ -1,0 +1,163 @@
+// The main window's status line on the real window: connection, last run and countdown after a
+// printed run, a run with nothing queued, a run whose company connection is gone and a login
+// that could not connect. A picture of the window after the run is left in the build folder.
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QPixmap>
+#include <QRegularExpression>
+
+#include "app/data_module.h"
+#include "app/main_window.h"
+#include "app/run_status_line.h"
+#include "app/run_summary.h"
+#include "app_fixture.h"
+#include "print/print_run.h"
+#include "report/print_service.h"
+#include "report/qt_report_system.h"
+#include "support/label_ledger.h"
+#include "support/program_process.h"
+#include "support/recording_messages.h"
+
+namespace radevore::app {
+namespace {
+
+class StatusLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    installation_ = testing::makeInstallation(root_.path(), "001", testing::queueLabelsSql(1, 5));
+    testing::writeFile(root_.file("SERVIDORES.cfg"), root_.path().toUtf8() + "\r\n");
+    settings_.setDirectory(root_.path());
+    window_ = std::make_unique<Tflabrions>(fdm_, messages_);
+    run_ = std::make_unique<print::PrintRun>(*window_, messages_, reports_, fdm_.configuration(),
+                                             fdm_.printerAliases(), printers_);
+    // As the program wires it: the job handed over and the run's account make the summary.
+    reports_.onHandedOver([this](const report::HandedOverJob& job) { summaries_.handedOver(job); });
+    window_->setPrintCommand([this] {
+      const print::PrintRunResult result = run_->SpeedButton3Click(&fdm_.Nexora);
+      if (result != print::PrintRunResult::Busy) {
+        window_->showLastRun(summaries_.finish(result, run_->lastRun()));
+      }
+      return result;
+    });
+    window_->setRepeatInterval(90000);
+    window_->show();
+  }
+
+  void login(const QString& server) {
+    window_->setServers({server});
+    window_->setUserName("SYSDBA");
+    window_->setPassword("masterkey");
+    window_->setCompany("001");
+    window_->CiaExit();
+  }
+
+  QStringList lines() const { return window_->statusLine().text().split(u'\n'); }
+
+  testing::TempDir root_;
+  testing::TempDir out_;
+  testing::Installation installation_;
+  testing::SettingsScope settings_;
+  testing::RecordingMessages messages_;
+  Fdm fdm_{messages_};
+  report::QtPrintService printers_;
+  report::QtReportSystem reports_{printers_, report::PdfDirectory{out_.path()}};
+  RunSummaryCollector summaries_;
+  std::unique_ptr<Tflabrions> window_;
+  std::unique_ptr<print::PrintRun> run_;
+};
+
+TEST_F(StatusLine, AfterAPrintedRunShowsTimeLabelsPagesFileAndCountdown) {
+  EXPECT_EQ(lines().value(0), "Sin conexión");
+  EXPECT_EQ(lines().value(1), "Ninguna impresión todavía");
+  login(root_.path());
+  ASSERT_TRUE(fdm_.Nexora.isOpen());
+  EXPECT_EQ(lines().value(0), "Conectado a la compañía 001 (" + root_.path() + ")");
+
+  const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+  ASSERT_EQ(window_->SpeedButton3Click(), print::PrintRunResult::Printed);
+  const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+  const QString pdf = reports_.lastPdfPath();
+  ASSERT_FALSE(pdf.isEmpty());
+  ASSERT_EQ(testing::printedCodes(out_.path()).size(), 5);
+
+  // "Última ejecución HH:mm:ss: Trabajo de impresión entregado (prefijo RT01): 5 rótulos, ..."
+  static const QRegularExpression lastRun(QStringLiteral(
+      R"(^Última ejecución (\d\d:\d\d:\d\d): Trabajo de impresión entregado \(prefijo RT01\): )"
+      R"(5 rótulos, (\d+) páginas?, archivo (.+)$)"));
+  const QRegularExpressionMatch m = lastRun.match(lines().value(1));
+  ASSERT_TRUE(m.hasMatch()) << lines().value(1).toStdString();
+  const QTime shown = QTime::fromString(m.captured(1), QStringLiteral("HH:mm:ss"));
+  EXPECT_GE(shown, before.time().addMSecs(-before.time().msec()));
+  EXPECT_LE(shown, after.time());
+  EXPECT_EQ(m.captured(3), pdf);
+  EXPECT_GE(m.captured(2).toInt(), 1);
+
+  // The countdown runs: it starts from 1:30 or just under, and goes down by itself.
+  static const QRegularExpression countdown(
+      QStringLiteral(R"(^Próxima impresión en (\d+):(\d\d)$)"));
+  QRegularExpressionMatch c = countdown.match(lines().value(2));
+  ASSERT_TRUE(c.hasMatch()) << lines().value(2).toStdString();
+  const int first = c.captured(1).toInt() * 60 + c.captured(2).toInt();
+  EXPECT_LE(first, 90);
+  EXPECT_GT(first, 60);
+  EXPECT_TRUE(testing::waitUntil(
+      [&] {
+        const QRegularExpressionMatch now = countdown.match(lines().value(2));
+        return now.hasMatch() && now.captured(1).toInt() * 60 + now.captured(2).toInt() < first;
+      },
+      20000))
+      << lines().value(2).toStdString();
+
+  // The line lies under the buttons and covers no field.
+  const QRect line = window_->statusLine().geometry();
+  for (const char* name : {"GroupBox1", "GroupBox2", "Panel1"}) {
+    const QWidget* w = window_->findChild<QWidget*>(QString::fromLatin1(name));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(line.intersects(w->geometry())) << name;
+    EXPECT_GE(line.top(), w->geometry().bottom()) << name;
+  }
+  const QString picture = QStringLiteral(RADEVORE_BINARY_DIR "/status-line-after-run.png");
+  EXPECT_TRUE(window_->grab().save(picture)) << picture.toStdString();
+
+  // The next run finds the queue empty, and says so.
+  ASSERT_EQ(window_->SpeedButton3Click(), print::PrintRunResult::NothingToPrint);
+  EXPECT_TRUE(lines().value(1).startsWith("Última ejecución "));
+  EXPECT_TRUE(lines().value(1).endsWith(": Sin rótulos en cola (prefijo RT01)"))
+      << lines().value(1).toStdString();
+}
+
+TEST_F(StatusLine, AfterAConnectionErrorShowsTheErrorAndTheLabelsStayQueued) {
+  // A login whose databases are not there: no connection, with the database's text.
+  login(root_.file("nowhere"));
+  ASSERT_FALSE(fdm_.Nexora.isOpen());
+  ASSERT_FALSE(messages_.entries.empty());
+  const QString loginError = messages_.entries.back().text.section(u'\n', 0, 0).trimmed();
+  EXPECT_EQ(lines().value(0), "Sin conexión con la compañía 001: " + loginError);
+
+  // Connected, then the company connection goes away before the run.
+  login(root_.path());
+  ASSERT_TRUE(fdm_.Nexora.isOpen());
+  const QStringList queued = testing::queuedCodes(testing::companyParams(installation_));
+  fdm_.Nexora.close();
+  ASSERT_EQ(window_->SpeedButton3Click(), print::PrintRunResult::Failed);
+  QString error = messages_.entries.back().text;
+  ASSERT_FALSE(error.contains(u'\n'));
+  if (error.endsWith(u'.')) error.chop(1);  // the line goes on after it
+  EXPECT_TRUE(lines().value(1).startsWith("Última ejecución ")) << lines().value(1).toStdString();
+  EXPECT_TRUE(lines().value(1).endsWith(": Error (prefijo RT01): " + error +
+                                        "; los rótulos siguen en cola"))
+      << lines().value(1).toStdString();
+  EXPECT_TRUE(lines().value(2).startsWith("Próxima impresión en "))
+      << lines().value(2).toStdString();
+  testing::expectLedger(queued, testing::printedCodes(out_.path()),
+                        testing::queuedCodes(testing::companyParams(installation_)));
+  EXPECT_TRUE(QDir(out_.path()).isEmpty());
+  const QString picture = QStringLiteral(RADEVORE_BINARY_DIR "/status-line-after-error.png");
+  EXPECT_TRUE(window_->grab().save(picture)) << picture.toStdString();
+}
+
+}  // namespace
+}  // namespace radevore::app
