@@ -10,8 +10,10 @@
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
+#include <optional>
 
 #include "app_scope.h"
+#include "label_gate.h"
 #include "lock_probe.h"
 #include "print/print_run_fakes.h"
 #include "support/firebird_server.h"
@@ -94,7 +96,9 @@ struct Spooler {
 enum class SecondStart {
   HalfASecondLater,
   // Once the first holds the labels, which it keeps holding (stopped with SIGSTOP) until the
-  // second has ended: certain to meet the first one's locks for the whole lock timeout.
+  // second has ended: certain to meet the first one's locks for the whole lock timeout. The
+  // queue's last label is held by the test until the first is stopped, so the first, however
+  // fast, cannot finish its fetch and commit before the test has caught it.
   WhileTheFirstHoldsTheLabels,
 };
 
@@ -113,11 +117,6 @@ struct Resume {
 class TwoPrograms : public ::testing::TestWithParam<SecondStart> {};
 
 TEST_P(TwoPrograms, OnOnePrefixPrintEveryLabelOnceAndBothSucceed) {
-  if (GetParam() == SecondStart::WhileTheFirstHoldsTheLabels) {
-    // Since the pages stream into the output, the first program ends before the probe below
-    // sees it holding the labels; the probe has to be rebuilt around a program that fast.
-    GTEST_SKIP() << "the first program finishes before it can be caught holding the labels";
-  }
   testing::FirebirdServer server;
   ASSERT_TRUE(server.available()) << server.reason().toStdString();
   testing::AppScope scope;  // the installation directory setting of the programs
@@ -125,6 +124,12 @@ TEST_P(TwoPrograms, OnOnePrefixPrintEveryLabelOnceAndBothSucceed) {
                                      testing::queueLabelsSql(1, 5000));
   const QStringList queued = testing::queuedArticles(served.companyOnServer(), "RT01");
   ASSERT_EQ(queued.size(), 5000);
+
+  const bool holdFirst = GetParam() == SecondStart::WhileTheFirstHoldsTheLabels;
+  db::Attachment probe = db::Attachment::open(served.companyOnServer());
+  const testing::QueueEnds ends = testing::queueEnds(probe, "RT01");
+  std::optional<testing::LabelGate> gate;
+  if (holdFirst) gate.emplace(served.companyOnServer(), ends.last);
 
   Spooler spoolers[2];
   Resume resume;
@@ -141,18 +146,26 @@ TEST_P(TwoPrograms, OnOnePrefixPrintEveryLabelOnceAndBothSucceed) {
         {"--once", "--pdf", s.pdf, served.serverText, "SYSDBA", server.password(), "001", "RT01"});
     ASSERT_TRUE(s.process->waitForStarted(30000));
     if (i > 0) break;
-    QThread::msleep(500);
-    if (GetParam() == SecondStart::WhileTheFirstHoldsTheLabels) {
-      QElapsedTimer waited;
-      waited.start();
-      while (!testing::queueLockedFor(served.companyOnServer(), "RT01")) {
-        ASSERT_LT(waited.elapsed(), 120000) << "the first program never fetched";
-        ASSERT_EQ(s.process->state(), QProcess::Running) << "the first program ended first";
-        QThread::msleep(100);
-      }
-      ASSERT_EQ(::kill(static_cast<pid_t>(s.process->processId()), SIGSTOP), 0);
-      resume.pid = s.process->processId();
+    if (!holdFirst) {
+      QThread::msleep(500);
+      continue;
     }
+    // The first has taken the queue's first label once the probe meets its lock; held at the
+    // gate, it has not committed and cannot before the gate opens (its own lock wait there lasts
+    // several seconds). Stopped, it keeps holding what it took after the gate is opened.
+    QElapsedTimer waited;
+    waited.start();
+    while (!testing::labelTakenByAnother(probe, ends.first)) {
+      ASSERT_LT(waited.elapsed(), 120000) << "the first program never fetched";
+      ASSERT_EQ(s.process->state(), QProcess::Running)
+          << "the first program ended first: " << s.process->readAllStandardError().toStdString();
+      QThread::msleep(50);
+    }
+    ASSERT_EQ(::kill(static_cast<pid_t>(s.process->processId()), SIGSTOP), 0);
+    resume.pid = s.process->processId();
+    gate->release();
+    ASSERT_TRUE(testing::queueLockedFor(served.companyOnServer(), "RT01"))
+        << "the first program gave up its labels before it was stopped";
   }
   if (resume.pid > 0) {
     ASSERT_TRUE(spoolers[1].process->waitForFinished(240000));
