@@ -127,8 +127,7 @@ int main(int argc, char** argv) {
     db::Transaction fetch = company.startTransaction(db::TransactionMode::ReadWrite);
     QElapsedTimer timer;
     timer.start();
-    const auto records =
-        labels::fetchLabelRecords(company, fetch, labels::imprArticuloStatement("RT01", "4"));
+    const auto records = labels::fetchLabelRecords(company, fetch, "RT01", 4);
     const double fetchMs = timer.nsecsElapsed() / 1e6;
     fetch.rollback();
     std::printf("fetch %zu label records (%s) %9.1f ms (%.1f us/label)\n", records.size(), pass,

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "labels/label_record_source.h"
+#include "print/company_lookups.h"
 #include "render/data_catalogue.h"
 #include "report/recording_canvas.h"
 #include "support/fixture_db.h"
@@ -34,15 +35,15 @@ int main() {
   db::Transaction tr = att.startTransaction();
   QElapsedTimer timer;
   timer.start();
-  const auto records =
-      labels::fetchLabelRecords(att, tr, labels::imprArticuloStatement("RT01", "4"));
+  const auto records = labels::fetchLabelRecords(att, tr, "RT01", 4);
   const qint64 fetchMs = timer.elapsed();
   tr.commit();
   std::printf("fetch %zu records with barcode lookups: %lld ms (%.1f us/record)\n", records.size(),
               static_cast<long long>(fetchMs), 1000.0 * fetchMs / double(records.size()));
 
   db::Transaction ro = att.startTransaction(db::TransactionMode::ReadOnly);
-  render::DataCatalogue catalogue(att, ro, render::RegionalSettings(QLocale("es_CO")), {});
+  print::CompanyLookups lookups(att, ro);
+  render::DataCatalogue catalogue(lookups, render::RegionalSettings(QLocale("es_CO")), {});
   for (const char* name : {"CODIGO", "PRECIO", "USUARIO REGISTRO", "UNIDAD", "PRECIO LIBRA"}) {
     report::RecordingCanvas canvas;
     const db::Row el = element(QString::fromLatin1(name));

@@ -1,5 +1,6 @@
 #include "app/configuration.h"
 
+#include "app/queries.h"
 #include "db/attachment.h"
 #include "print/user_messages.h"
 
@@ -12,7 +13,7 @@ void Configuration::cargue_configuracion(db::Attachment& company) {
   // it (its price list above all) in force for the new company.
   rows_.clear();
   loaded_ = false;
-  const db::RowSet result = company.query(QStringLiteral("SELECT * FROM CONFIGURACION"));
+  const db::RowSet result = company.query(queries::kConfiguration);
   std::vector<ConfigurationRow> rows;
   rows.reserve(result.size());
   for (const db::Row& row : result.rows) {

@@ -3,6 +3,7 @@
 #include "app/data_module.h"
 #include "app/login.h"
 #include "app/main_window.h"
+#include "app/queries.h"
 #include "db/db_error.h"
 
 namespace radevore::app {
@@ -30,7 +31,7 @@ ConnectionKeeper::ConnectionKeeper(Tflabrions& window, Fdm& fdm, print::UserMess
 bool ConnectionKeeper::companyConnectionBroken() {
   if (!fdm_.Nexora.isOpen()) return false;  // never connected or logged out: not an outage
   try {
-    fdm_.Nexora.query(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+    fdm_.Nexora.query(queries::kConnectionProbe);
     return false;
   } catch (const db::DbError&) {
     return true;
@@ -66,8 +67,8 @@ bool ConnectionKeeper::readyForRun() {
   Login login(window_, fdm_, quiet);
   login.CiaExit();
   if (fdm_.nexoraState() != ConnectionState::Open || companyConnectionBroken()) return false;
-  window_.selectPrefixByKey(wanted.prefix);
-  window_.selectPriceListByKey(wanted.priceList);
+  window_.choosePrefixByKey(wanted.prefix);
+  window_.choosePriceListByKey(wanted.priceList);
   outage_ = false;
   if (notices_.back) notices_.back();
   return true;

@@ -3,6 +3,7 @@
 #include <QScopedValueRollback>
 
 #include "app/data_module.h"
+#include "app/queries.h"
 #include "db/db_error.h"
 #include "print/user_messages.h"
 
@@ -27,7 +28,7 @@ db::ConnectionParams loginParams(const QString& path, const QString& user,
 }
 
 std::vector<PriceListEntry> readPriceLists(db::Attachment& company) {
-  const db::RowSet rows = company.query(QStringLiteral("SELECT * FROM LISTA_PRECIOS"));
+  const db::RowSet rows = company.query(queries::kPriceLists);
   std::vector<PriceListEntry> lists;
   lists.reserve(rows.size());
   for (const db::Row& row : rows.rows) {
@@ -37,8 +38,7 @@ std::vector<PriceListEntry> readPriceLists(db::Attachment& company) {
 }
 
 QStringList readPrefixes(db::Attachment& company) {
-  const db::RowSet rows = company.query(
-      QStringLiteral("select * from prefijos where tido_cod=36 and pref_activo = 'S'"));
+  const db::RowSet rows = company.query(queries::kLabelPrefixes);
   QStringList prefixes;
   for (const db::Row& row : rows.rows) prefixes.append(row.text(u"PREF_PRE"));
   return prefixes;

@@ -256,11 +256,11 @@ void Tflabrions::setFixedText(const QString& text) {
   Texto->setText(text);
 }
 
-void Tflabrions::selectPrefixByKey(const QString& key) {
+void Tflabrions::choosePrefixByKey(const QString& key) {
   Prefijo->setCurrentIndex(Prefijo->findData(key));
 }
 
-void Tflabrions::selectPriceListByKey(const QString& key) {
+void Tflabrions::choosePriceListByKey(const QString& key) {
   bool ok = false;
   const qint64 code = key.toLongLong(&ok);
   ListaPrecio->setCurrentIndex(ok ? ListaPrecio->findData(code) : -1);

@@ -59,7 +59,7 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   print::PrintRunResult SpeedButton3Click();
   bool runInProgress() const { return runDepth_ > 0; }
 
-  // Replaces the entries of Servidor and selects the first (none when empty).
+  // Replaces the entries of Servidor and makes the first current (none when empty).
   void setServers(const QStringList& servers);
   QStringList servers() const;
   void setUserName(const QString& text);
@@ -67,9 +67,9 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   void setCompany(const QString& text);
   void setFixedText(const QString& text);
   // Chooses the prefix whose PREF_PRE equals `key`; none when the list has no such entry.
-  void selectPrefixByKey(const QString& key);
+  void choosePrefixByKey(const QString& key);
   // Chooses the price list whose LIPR_COD equals `key` read as an integer; none otherwise.
-  void selectPriceListByKey(const QString& key);
+  void choosePriceListByKey(const QString& key);
   QStringList prefixEntries() const;
   bool printEnabled() const;
   bool panelVisible() const;

@@ -25,8 +25,8 @@ void UnattendedStart::FormActivate() {
     window_.setPassword(parameters_.value(3));
     window_.setCompany(parameters_.value(4));
     window_.CiaExit();
-    window_.selectPrefixByKey(prefix);
-    window_.selectPriceListByKey(parameters_.value(6));
+    window_.choosePrefixByKey(prefix);
+    window_.choosePriceListByKey(parameters_.value(6));
     if (fdm_.nexoraState() == ConnectionState::Open) {
       outcome.kind = UnattendedOutcome::Kind::Ran;
       outcome.result = window_.SpeedButton3Click();

@@ -175,9 +175,8 @@ Statement Attachment::prepare(Transaction& tr, const QString& sql) {
     impl->in.reset(impl->stmt->getInputMetadata(&st));
     impl->out.reset(impl->stmt->getOutputMetadata(&st));
     impl->columns = std::make_shared<const Columns>(columnNames(impl->out.get()));
-    const unsigned type = impl->stmt->getType(&st);
-    impl->hasCursor = impl->out->getCount(&st) > 0 && (type == isc_info_sql_stmt_select ||
-                                                       type == isc_info_sql_stmt_select_for_upd);
+    impl->hasCursor = impl->out->getCount(&st) > 0 &&
+                      (impl->stmt->getFlags(&st) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
     return Statement(std::move(impl));
   });
 }

@@ -7,7 +7,7 @@
 
 namespace radevore::db {
 
-// An open result of a prepared select, read one row at a time, so that a long result need not
+// An open result of a prepared query, read one row at a time, so that a long result need not
 // be held in memory. It lives inside its transaction: close it (or let it go) before the
 // transaction ends. Movable; closed on destruction.
 class Cursor {

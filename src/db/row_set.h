@@ -9,7 +9,8 @@
 
 namespace radevore::db {
 
-// Column names of a result, in select order, as Firebird reports them (aliases, upper case).
+// Column names of a result, in the order the query lists them, as Firebird reports them (aliases,
+// upper case).
 class Columns {
  public:
   explicit Columns(QStringList names) : names_(std::move(names)) {}

@@ -29,7 +29,7 @@ class Statement {
   // Reads at most one row (lookups that want only the first answer); nullopt-like empty RowSet
   // when there is none.
   RowSet executeFirst(Transaction& tr, const std::vector<Value>& params = {});
-  // Opens the result of a select for reading row by row (defined in cursor.cpp).
+  // Opens the result of a query for reading row by row (defined in cursor.cpp).
   Cursor open(Transaction& tr, const std::vector<Value>& params = {});
 
  private:

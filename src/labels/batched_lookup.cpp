@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "labels/queries.h"
+
 namespace radevore::labels {
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 // recursive query: the database's recursion depth caps a batch at 1,024 codes, the text
 // parameter at kListChars characters.
 constexpr qsizetype kMaxBatch = 1000;
-constexpr qsizetype kListChars = 8000;
+constexpr qsizetype kListChars = queries::kTextParameterChars;
 // Answers kept for a run: past this the oldest are dropped, so a run over a huge catalogue
 // holds a bounded memory.
 constexpr qsizetype kMaxAnswers = 20000;
@@ -22,20 +24,8 @@ qsizetype characters(const QString& code) {
 }  // namespace
 
 BatchedLookup::BatchedLookup(db::Attachment& attachment, db::Transaction& transaction,
-                             QString columns, QString tables, QString condition, QString tieOrder)
-    : attachment_(attachment), transaction_(transaction) {
-  // Parameters: the number of codes, the list, the slot width twice. A blank-padded slot
-  // compares equal to the code it holds, as the database compares texts with blank padding.
-  condition.replace(QStringLiteral(":code"), QStringLiteral("k.code"));
-  sql_ = QStringLiteral(
-             "with recursive n (i) as (select 0 from rdb$database union all select i + 1 from n "
-             "where i + 1 < cast(? as integer)), "
-             "k (pos, code) as (select i, substring(cast(? as varchar(%1)) from i * cast(? as "
-             "integer) + 1 for cast(? as integer)) from n) "
-             "select k.pos, %2 from k, %3 where %4 order by k.pos, %5")
-             .arg(kListChars)
-             .arg(columns, tables, condition, tieOrder);
-}
+                             QString statement)
+    : attachment_(attachment), transaction_(transaction), sql_(std::move(statement)) {}
 
 void BatchedLookup::expect(const QStringList& codes) {
   expected_ = codes;
@@ -74,6 +64,7 @@ void BatchedLookup::answer(const QStringList& codes) {
     list += QString(width - characters(c), u' ');
   }
   if (!statement_) statement_ = attachment_.prepare(transaction_, sql_);
+  // Parameters: the number of codes, the list, the slot width twice.
   const db::RowSet rows =
       statement_->execute(transaction_, {db::Value::integer(codes.size()), db::Value::text(list),
                                          db::Value::integer(width), db::Value::integer(width)});

@@ -13,12 +13,11 @@
 
 namespace radevore::labels {
 
-// A per-article look-up ("select COLUMNS from TABLES where CONDITION and a.arti_cod = CODE")
-// answered for many article codes at once. The codes a run is about to ask for are announced
-// with expect(); the first find() of a code then runs one query for all announced codes that
-// have no answer yet, and the answers are kept for the rest of the run. The cost of a batch is
-// one query whatever the tables' indexes: the database joins the list of codes with the tables
-// (a hash join where the article code has no index).
+// A per-article look-up answered for many article codes at once. The codes a run is about to
+// ask for are announced with expect(); the first find() of a code then runs one query for all
+// announced codes that have no answer yet, and the answers are kept for the rest of the run. The
+// cost of a batch is one query whatever the tables' indexes: the database joins the list of
+// codes with the tables (a hash join where the article code has no index).
 //
 // Answers are those of the single-article query: the code is compared by the database itself
 // (blank padding, the column's collation, any length), the first row wins, where the rows of
@@ -26,11 +25,10 @@ namespace radevore::labels {
 // an index, and a code without rows has no answer.
 class BatchedLookup {
  public:
-  // `columns`: the select list; `tables`: the from list; `condition`: the where clause, with
-  // `:code` standing for the article code to match; `tieOrder`: the storage order of the rows of
-  // one code (e.g. "b.rdb$db_key").
-  BatchedLookup(db::Attachment& attachment, db::Transaction& transaction, QString columns,
-                QString tables, QString condition, QString tieOrder);
+  // `statement`: one of the batched look-ups of labels/queries.h (kArticleCodes followed by the
+  // look-up), whose rows are the code's position in the batch and the look-up's columns,
+  // ordered by position and then storage order.
+  BatchedLookup(db::Attachment& attachment, db::Transaction& transaction, QString statement);
 
   // The codes of the labels about to be read; replaces the previous announcement.
   void expect(const QStringList& codes);

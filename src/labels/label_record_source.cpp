@@ -1,15 +1,11 @@
 #include "labels/label_record_source.h"
 
-#include "db/sql_text.h"
 #include "db/statement.h"
+#include "labels/queries.h"
 
 namespace radevore::labels {
 
 namespace {
-
-const QString kUnitAndBarcodeLookup = QStringLiteral(
-    "select arti_unidad, coba_cod from barras_articulo b, articulo a where a.arti_cod = "
-    "b.arti_cod and a.arti_unidad = b.coba_unidad and a.arti_cod = ");
 
 constexpr int kUnidadLength = 8;
 constexpr int kBarrasLength = 20;
@@ -36,19 +32,6 @@ std::optional<Amount> amountOf(const db::Value& value) {
 }
 
 }  // namespace
-
-QString imprArticuloStatement(const QString& prefix, const QString& priceList) {
-  return QStringLiteral("select * from impr_articulo(") + db::sqlQuoted(prefix) +
-         QStringLiteral(",1,") + priceList + QStringLiteral(",'N',0)");
-}
-
-QString imprArticuloCall() {
-  return QStringLiteral("select * from impr_articulo(?,1,?,'N',0)");
-}
-
-QString unitAndBarcodeStatement(const QString& articleCode) {
-  return kUnitAndBarcodeLookup + db::sqlQuoted(articleCode);
-}
 
 std::optional<Amount> quantityBreakTotal(const db::Value& price, const db::Value& quantity) {
   if (price.toText().isEmpty() || quantity.toText().isEmpty()) return std::nullopt;
@@ -79,13 +62,10 @@ const QString kQuantities[] = {QStringLiteral("CANTMIN1"), QStringLiteral("CANTM
 }  // namespace
 
 LabelRecordStream::LabelRecordStream(db::Attachment& attachment, db::Transaction& tr,
-                                     const QString& statement, const std::vector<db::Value>& params)
-    : cursor_(attachment.prepare(tr, statement).open(tr, params)),
-      lookup_(attachment, tr, QStringLiteral("a.arti_unidad, b.coba_cod"),
-              QStringLiteral("barras_articulo b, articulo a"),
-              QStringLiteral("a.arti_cod = b.arti_cod and a.arti_unidad = b.coba_unidad and "
-                             "a.arti_cod = :code"),
-              QStringLiteral("b.rdb$db_key")) {}
+                                     const QString& prefix, qint64 priceList)
+    : cursor_(attachment.prepare(tr, queries::kImprArticulo)
+                  .open(tr, {db::Value::text(prefix), db::Value::integer(priceList)})),
+      lookup_(attachment, tr, queries::kUnitAndBarcodeOfArticles) {}
 
 LabelRecordStream::~LabelRecordStream() = default;
 
@@ -166,9 +146,8 @@ bool LabelRecordStream::fill() {
 }
 
 std::vector<LabelRecord> fetchLabelRecords(db::Attachment& attachment, db::Transaction& tr,
-                                           const QString& statement,
-                                           const std::vector<db::Value>& params) {
-  LabelRecordStream stream(attachment, tr, statement, params);
+                                           const QString& prefix, qint64 priceList) {
+  LabelRecordStream stream(attachment, tr, prefix, priceList);
   std::vector<LabelRecord> records;
   while (const LabelRecord* record = stream.next()) records.push_back(*record);
   return records;

@@ -8,17 +8,13 @@
 #include <QStandardPaths>
 #include <utility>
 
+#include "print/queries.h"
+
 namespace radevore::print {
 
 namespace {
 
 constexpr int kBusyMilliseconds = 2000;
-
-const char* const kSchema =
-    "create table if not exists jobs ("
-    " id integer primary key autoincrement, time text not null, company text, prefix text,"
-    " price_list text, labels integer, pages integer, destination text, title text,"
-    " outcome text, error text, document text)";
 
 // One prepared statement, finalized when it goes.
 class Query {
@@ -47,10 +43,6 @@ class Query {
  private:
   sqlite3_stmt* stmt_ = nullptr;
 };
-
-const char* const kColumns =
-    "id, time, company, prefix, price_list, labels, pages, destination, title, outcome, error,"
-    " document";
 
 JournalEntry readEntry(const Query& q) {
   JournalEntry e;
@@ -106,7 +98,8 @@ bool JobJournal::open() {
   }
   // Two spoolers of one user may share the journal; neither waits long for the other.
   sqlite3_busy_timeout(db.get(), kBusyMilliseconds);
-  if (sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+  if (sqlite3_exec(db.get(), queries::kJournalSchema.c_str(), nullptr, nullptr, nullptr) !=
+      SQLITE_OK) {
     fail(QString::fromUtf8(sqlite3_errmsg(db.get())));
     return false;
   }
@@ -117,9 +110,7 @@ bool JobJournal::open() {
 std::optional<qint64> JobJournal::record(JournalEntry entry, const QString& document) {
   if (!open()) return std::nullopt;
   if (!entry.time.isValid()) entry.time = QDateTime::currentDateTimeUtc();
-  Query insert(db_.get(),
-               "insert into jobs (time, company, prefix, price_list, labels, pages, destination,"
-               " title, outcome, error, document) values (?,?,?,?,?,?,?,?,?,?,'')");
+  Query insert(db_.get(), queries::kJournalInsert.c_str());
   if (!insert.ok()) {
     fail(QString::fromUtf8(sqlite3_errmsg(db_.get())));
     return std::nullopt;
@@ -142,7 +133,7 @@ std::optional<qint64> JobJournal::record(JournalEntry entry, const QString& docu
   if (!document.isEmpty()) {
     const QString kept = keepDocument(id, document);
     if (!kept.isEmpty()) {
-      Query update(db_.get(), "update jobs set document = ? where id = ?");
+      Query update(db_.get(), queries::kJournalKeepDocument.c_str());
       update.bind(1, kept);
       update.bind(2, id);
       if (update.step() != SQLITE_DONE) fail(QString::fromUtf8(sqlite3_errmsg(db_.get())));
@@ -164,7 +155,7 @@ QString JobJournal::keepDocument(qint64 id, const QString& document) {
 
 void JobJournal::prune(const QDateTime& now) {
   // Oldest first: past the age limit they all go; then until the rest fits the size limit.
-  Query kept(db_.get(), "select id, time, document from jobs where document <> '' order by id");
+  Query kept(db_.get(), queries::kJournalKeptDocuments.c_str());
   struct Document {
     qint64 id;
     QDateTime time;
@@ -185,7 +176,7 @@ void JobJournal::prune(const QDateTime& now) {
     if (d.time >= oldest && total <= limits_.maxBytes) break;
     QFile::remove(d.path);
     total -= d.size;
-    Query forget(db_.get(), "update jobs set document = '' where id = ?");
+    Query forget(db_.get(), queries::kJournalForgetDocument.c_str());
     forget.bind(1, d.id);
     forget.step();
   }
@@ -194,8 +185,7 @@ void JobJournal::prune(const QDateTime& now) {
 std::vector<JournalEntry> JobJournal::latest(int count) {
   std::vector<JournalEntry> entries;
   if (!open()) return entries;
-  const QByteArray sql = QByteArray("select ") + kColumns + " from jobs order by id desc limit ?";
-  Query q(db_.get(), sql.constData());
+  Query q(db_.get(), queries::kJournalLatest.c_str());
   if (!q.ok()) return entries;
   q.bind(1, qint64{count});
   while (q.step() == SQLITE_ROW) entries.push_back(readEntry(q));
@@ -204,8 +194,7 @@ std::vector<JournalEntry> JobJournal::latest(int count) {
 
 std::optional<JournalEntry> JobJournal::find(qint64 id) {
   if (!open()) return std::nullopt;
-  const QByteArray sql = QByteArray("select ") + kColumns + " from jobs where id = ?";
-  Query q(db_.get(), sql.constData());
+  Query q(db_.get(), queries::kJournalEntry.c_str());
   if (!q.ok()) return std::nullopt;
   q.bind(1, id);
   if (q.step() != SQLITE_ROW) return std::nullopt;

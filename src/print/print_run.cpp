@@ -11,6 +11,7 @@
 #include "labels/label_format.h"
 #include "labels/label_record_source.h"
 #include "print/cancellable_canvas.h"
+#include "print/company_lookups.h"
 #include "print/held_messages.h"
 #include "print/record_columns_check.h"
 #include "print/report_setup.h"
@@ -160,8 +161,9 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company) {
 
   finished_.priceList = QString::number(priceList);
 
+  CompanyLookups answers(*company, lookups);
   render::DataCatalogue catalogue(
-      *company, lookups, render::RegionalSettings(),
+      answers, render::RegionalSettings(),
       render::WindowTexts{[this] { return window_.userName(); },
                           [this] { return window_.fixedText(); }, [] { return QString(); }});
 
@@ -174,10 +176,8 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company) {
   db::Transaction fetch =
       company->startTransaction(db::TransactionMode::ReadWrite, kFetchLockTimeoutSeconds);
   try {
-    labels::LabelRecordStream stream(*company, fetch, labels::imprArticuloCall(),
-                                     {db::Value::text(prefix), db::Value::integer(priceList)});
-    stream.onBatch(
-        [&catalogue](const QStringList& articles) { catalogue.expectArticles(articles); });
+    labels::LabelRecordStream stream(*company, fetch, prefix, priceList);
+    stream.onBatch([&answers](const QStringList& articles) { answers.expectArticles(articles); });
     const labels::LabelRecord* first = stream.peek();
     if (first == nullptr) {
       if (preview_) {

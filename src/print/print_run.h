@@ -33,7 +33,7 @@ enum class PrintRunResult {
 
 class HeldMessages;
 
-// The print run (SpeedButton3Click): selects the label format of the chosen prefix, fetches the
+// The print run (SpeedButton3Click): loads the label format of the chosen prefix, fetches the
 // waiting labels and prints them as one job. F2, the button, the repeat timer and the unattended
 // start all call it.
 class PrintRun {

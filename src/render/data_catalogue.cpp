@@ -102,18 +102,6 @@ const Entry kCatalogue[] = {
     {"USUARIO REGISTRO", Source::AuditLookup, nullptr, false, 0, kAuditUsuario},
 };
 
-// The column each article lookup reads from articulo for the article code.
-const char* const kArticleColumn[] = {"a.arti_pesoauto", "a.arti_unidad", "a.arti_invima"};
-
-const char* const kAuditSql[] = {
-    "select audi_fecha from auditoria where tido_cod = 101 and audi_oper = 'I' and "
-    "audi_iddoc = ? order by audi_id desc",
-    "select substring(audi_hora from 1 for 8) from auditoria where tido_cod = 101 and "
-    "audi_oper = 'I' and audi_iddoc = ? order by audi_id desc",
-    "select audi_usuario from auditoria where tido_cod = 101 and audi_oper = 'I' and "
-    "audi_iddoc = ? order by audi_id desc",
-};
-
 const QHash<QString, const Entry*>& entriesByName() {
   static const QHash<QString, const Entry*> map = [] {
     QHash<QString, const Entry*> m;
@@ -147,12 +135,9 @@ QString callOrEmpty(const std::function<QString()>& f) {
 
 }  // namespace
 
-DataCatalogue::DataCatalogue(db::Attachment& attachment, db::Transaction& transaction,
-                             RegionalSettings regional, WindowTexts window)
-    : attachment_(attachment),
-      transaction_(transaction),
-      regional_(std::move(regional)),
-      window_(std::move(window)) {}
+DataCatalogue::DataCatalogue(CatalogueLookups& lookups, RegionalSettings regional,
+                             WindowTexts window)
+    : lookups_(lookups), regional_(std::move(regional)), window_(std::move(window)) {}
 
 DataCatalogue::~DataCatalogue() = default;
 
@@ -185,49 +170,6 @@ std::vector<RecordColumnUse> DataCatalogue::recordColumnsOf(const QString& dataN
     default:
       return {};
   }
-}
-
-void DataCatalogue::expectArticles(const QStringList& codes) {
-  expected_ = codes;
-  for (auto& lookup : articles_) {
-    if (lookup) lookup->expect(codes);
-  }
-}
-
-int DataCatalogue::lookupQueries() const {
-  int queries = auditQueries_;
-  for (const auto& lookup : articles_) queries += lookup ? lookup->queries() : 0;
-  return queries;
-}
-
-db::Value DataCatalogue::lookup(Lookup which, const db::Value& key) {
-  const int index = static_cast<int>(which);
-  if (index < kArticleLookups) {
-    auto& batched = articles_[index];
-    if (!batched) {
-      batched = std::make_unique<labels::BatchedLookup>(
-          attachment_, transaction_, QString::fromLatin1(kArticleColumn[index]),
-          QStringLiteral("articulo a"), QStringLiteral("a.arti_cod = :code"),
-          QStringLiteral("a.rdb$db_key"));
-      batched->expect(expected_);
-    }
-    const std::vector<db::Value>* first = batched->find(key.toText());
-    return first ? first->front() : db::Value();
-  }
-
-  const int audit = index - kArticleLookups;
-  const std::int64_t document = key.asInteger();
-  const auto known = auditAnswers_[audit].constFind(document);
-  if (known != auditAnswers_[audit].constEnd()) return *known;
-  auto& statement = audits_[audit];
-  if (!statement) {
-    statement = attachment_.prepare(transaction_, QString::fromLatin1(kAuditSql[audit]));
-  }
-  const db::RowSet answer = statement->executeFirst(transaction_, {key});
-  ++auditQueries_;
-  const db::Value value = answer.rows.empty() ? db::Value() : answer.rows.front().at(0);
-  auditAnswers_[audit].insert(document, value);
-  return value;
 }
 
 // The text form of a value: decimals exactly in their plain form with the regional separator,
@@ -297,7 +239,7 @@ void DataCatalogue::print(report::ReportCanvas& canvas, const db::Row& element,
       break;
     case Source::PoundPrice: {
       const db::Value flag =
-          lookup(Lookup::PesoAuto, db::Value::text(record.row.text(u"ARTICULO")));
+          lookups_.article(CatalogueLookups::Article::PesoAuto, record.row.text(u"ARTICULO"));
       if (flag.toText() != u"S") break;
       const db::Value& price = column();
       if (price.isNull()) break;
@@ -316,9 +258,9 @@ void DataCatalogue::print(report::ReportCanvas& canvas, const db::Row& element,
       text(callOrEmpty(window_.fixedText));
       break;
     case Source::ArticleLookup: {
-      const Lookup which = e.index == kUnidad ? Lookup::Unidad : Lookup::Invima;
-      const QString answer =
-          valueText(lookup(which, db::Value::text(record.row.text(u"ARTICULO"))));
+      const auto which = e.index == kUnidad ? CatalogueLookups::Article::Unidad
+                                            : CatalogueLookups::Article::Invima;
+      const QString answer = valueText(lookups_.article(which, record.row.text(u"ARTICULO")));
       if (!answer.isEmpty()) text(answer);
       break;
     }
@@ -331,10 +273,10 @@ void DataCatalogue::print(report::ReportCanvas& canvas, const db::Row& element,
     case Source::AuditLookup: {
       const auto document = auditedDocumentNumber(callOrEmpty(window_.auditedDocument));
       if (!document) break;
-      const Lookup which = e.index == kAuditFecha  ? Lookup::AuditFecha
-                           : e.index == kAuditHora ? Lookup::AuditHora
-                                                   : Lookup::AuditUsuario;
-      const QString answer = valueText(lookup(which, db::Value::integer(*document)));
+      const auto which = e.index == kAuditFecha  ? CatalogueLookups::Audit::Fecha
+                         : e.index == kAuditHora ? CatalogueLookups::Audit::Hora
+                                                 : CatalogueLookups::Audit::Usuario;
+      const QString answer = valueText(lookups_.audit(which, *document));
       if (!answer.isEmpty()) text(answer);
       break;
     }

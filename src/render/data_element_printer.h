@@ -7,7 +7,7 @@
 namespace radevore::render {
 
 // Prints the value of one data element (a FORMATO_DATOS row) for one label record at (x, y).
-// The element's font is already selected on the canvas.
+// The element's font is already set on the canvas.
 class DataElementPrinter {
  public:
   virtual ~DataElementPrinter() = default;

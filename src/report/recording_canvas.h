@@ -33,7 +33,7 @@ struct CanvasCall {
 //   SetOrientation(| | 0 portrait, 1 landscape)                     SetTitle(| title |)
 // PageWidth and PageHeight are not recorded.
 //
-// SetFont follows the canvas rule: a size above 0 selects face and size, 0 or below changes
+// SetFont follows the canvas rule: a size above 0 sets face and size, 0 or below changes
 // nothing (the call is recorded either way). The page starts at page 1 and NewPage counts up.
 // SetPaperSize with paper number 0 (custom size) and SetOrientation change PageWidth/PageHeight
 // the way a printer would: the paper as given in portrait, its sides swapped in landscape.

@@ -21,7 +21,7 @@ class ReportCanvas {
 
   // Width in dots of the output device.
   virtual void SetPen(PenStyle style, int width) = 0;
-  // A size above 0 selects the face at that size in points, black, regular style; a size of 0
+  // A size above 0 sets the face at that size in points, black, regular style; a size of 0
   // or below changes nothing.
   virtual void SetFont(const QString& face, int size) = 0;
   // Left end at x, baseline at y.

@@ -305,17 +305,17 @@ TEST_F(MainWindowLoginTest, EnterInCompanyLogsInWithThePanelShownMeanwhile) {
 TEST_F(MainWindowLoginTest, PriceListChoiceReadsKeyAndNameAndSurvivesALogin) {
   typeLogin();
   window_->CiaExit();
-  window_->selectPriceListByKey("12");
+  window_->choosePriceListByKey("12");
   EXPECT_EQ(window_->priceListText(), "MAYORISTAS");
   EXPECT_EQ(window_->priceListKey(), 12);
   window_->CiaExit();
   EXPECT_EQ(window_->priceListKey(), 12);
-  window_->selectPriceListByKey("77");
+  window_->choosePriceListByKey("77");
   EXPECT_EQ(window_->priceListText(), "");
   EXPECT_EQ(window_->priceListKey(), std::nullopt);
-  window_->selectPrefixByKey("RT02");
+  window_->choosePrefixByKey("RT02");
   EXPECT_EQ(window_->prefix(), "RT02");
-  window_->selectPrefixByKey("rt02");
+  window_->choosePrefixByKey("rt02");
   EXPECT_EQ(window_->prefix(), "");
 }
 

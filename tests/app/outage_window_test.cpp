@@ -60,8 +60,8 @@ TEST(OutageWindow, ServerRestartShowsOneBoxAndPrintingGoesOnByItself) {
   window.setPassword(server.password());
   window.setCompany("001");
   window.CiaExit();
-  window.selectPrefixByKey("RT01");
-  window.selectPriceListByKey("4");
+  window.choosePrefixByKey("RT01");
+  window.choosePriceListByKey("4");
   ASSERT_TRUE(fdm.Nexora.isOpen());
 
   int mostBoxes = 0;

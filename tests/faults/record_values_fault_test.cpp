@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app_scope.h"
-#include "labels/label_record_source.h"
+#include "labels/queries.h"
 #include "lock_probe.h"
 #include "support/label_ledger.h"
 #include "support/pdf_probe.h"
@@ -20,7 +20,7 @@ const QString kPriceListSetting =
     QStringLiteral("CODIGO DE LA LISTA DE PRECIOS A MOSTRAR EN ARTICULOS");
 
 TEST(PriceListFault, TheProcedureCallTakesPrefixAndPriceListAsParameters) {
-  EXPECT_EQ(labels::imprArticuloCall(), "select * from impr_articulo(?,1,?,'N',0)");
+  EXPECT_EQ(labels::queries::kImprArticulo.toString(), "select * from impr_articulo(?,1,?,'N',0)");
 }
 
 TEST(PriceListFault, AConfiguredPriceListThatIsNoWholeNumberEndsTheRunAndKeepsTheLabels) {

@@ -44,7 +44,7 @@ struct WindowStation {
     window.setPassword(QStringLiteral("masterkey"));
     window.setCompany(company);
     window.CiaExit();
-    window.selectPrefixByKey(prefix);
+    window.choosePrefixByKey(prefix);
   }
 
   RecordingMessages ownMessages;

@@ -4,6 +4,7 @@
 
 #include "db/statement.h"
 #include "labels/label_record_source.h"
+#include "labels/queries.h"
 #include "support/fixture_db.h"
 
 namespace radevore::labels {
@@ -39,16 +40,16 @@ class BatchedLookupTest : public ::testing::Test {
   }
 
   BatchedLookup unitAndBarcode(db::Transaction& tr) {
-    return BatchedLookup(attachment_, tr, "a.arti_unidad, b.coba_cod",
-                         "barras_articulo b, articulo a",
-                         "a.arti_cod = b.arti_cod and a.arti_unidad = b.coba_unidad and "
-                         "a.arti_cod = :code",
-                         "b.rdb$db_key");
+    return BatchedLookup(attachment_, tr, queries::kUnitAndBarcodeOfArticles);
   }
 
-  // What the single-article statement answers: its first row, or nothing.
-  std::optional<std::vector<Value>> single(const QString& sql) {
-    const db::RowSet rows = attachment_.query(sql);
+  // What the unit and bar code of one article asked on its own answer: the first row, or
+  // nothing.
+  std::optional<std::vector<Value>> single(const QString& code) {
+    const db::RowSet rows = attachment_.query(
+        "select arti_unidad, coba_cod from barras_articulo b, articulo a where a.arti_cod = "
+        "b.arti_cod and a.arti_unidad = b.coba_unidad and a.arti_cod = cast(? as varchar(100))",
+        {Value::text(code)});
     if (rows.empty()) return std::nullopt;
     std::vector<Value> values;
     for (int i = 0; i < rows.rows[0].size(); ++i) values.push_back(rows.rows[0].at(i));
@@ -62,7 +63,7 @@ class BatchedLookupTest : public ::testing::Test {
     for (const QString& code : kCodes) {
       SCOPED_TRACE("code '" + code.toStdString() + "'");
       const std::vector<Value>* batched = lookup.find(code);
-      const auto expected = single(unitAndBarcodeStatement(code));
+      const auto expected = single(code);
       ASSERT_EQ(batched != nullptr, expected.has_value());
       if (batched) {
         EXPECT_EQ(*batched, *expected);
@@ -98,8 +99,7 @@ TEST_F(BatchedLookupTest, AnIndexOnTheArticleCodeChangesNoAnswer) {
 
 TEST_F(BatchedLookupTest, ColumnLookupsKeepNullsApartFromAbsentRows) {
   db::Transaction tr = attachment_.startTransaction(db::TransactionMode::ReadOnly);
-  BatchedLookup invima(attachment_, tr, "a.arti_invima", "articulo a", "a.arti_cod = :code",
-                       "a.rdb$db_key");
+  BatchedLookup invima(attachment_, tr, queries::kInvimaOfArticles);
   invima.expect({"DUP", "AB", "Ab", "NOEXISTE"});
   EXPECT_EQ(*invima.find("DUP"), std::vector<Value>{Value()});  // a row with a null
   EXPECT_EQ(*invima.find("AB"), std::vector<Value>{Value::text("")});
@@ -135,7 +135,7 @@ TEST_F(BatchedLookupTest, TheRecordStreamAsksOncePerBatchOfNewArticles) {
       "case mod(:k, 3) when 0 then 'DUP' when 1 then '00123' else 'NOEXISTE' end); "
       "k = k + 1; end end");
   db::Transaction tr = attachment_.startTransaction();
-  LabelRecordStream stream(attachment_, tr, imprArticuloStatement("RT01", "4"));
+  LabelRecordStream stream(attachment_, tr, "RT01", 4);
   std::vector<qsizetype> batches;
   stream.onBatch([&](const QStringList& articles) { batches.push_back(articles.size()); });
   int count = 0;

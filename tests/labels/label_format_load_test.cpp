@@ -123,7 +123,10 @@ TEST_F(LabelFormatLoad, MatchesThePrefixExactly) {
       {"RT09 ", true},      //
       {"RT0123", true},     // longer than the data elements' prefix column
       {"RT01XYZW", false},  // longer than the column: no truncation error
-      {"", false},
+      {"O'X", true},        // a quote is part of the prefix, not of the statement
+      {"O''X", false},      //
+      {"O'", false},        //
+      {"' or 1=1 --", false}, {"", false},
   };
   for (const Case& c : cases) {
     const std::optional<LabelFormat> format = load(c.prefix);

@@ -11,19 +11,6 @@ namespace {
 
 using db::Value;
 
-TEST(ImprArticuloStatement, QuotesThePrefixAndInsertsThePriceList) {
-  EXPECT_EQ(imprArticuloStatement("RT01", "3"), "select * from impr_articulo('RT01',1,3,'N',0)");
-  EXPECT_EQ(imprArticuloStatement("O'X", "12"), "select * from impr_articulo('O''X',1,12,'N',0)");
-  EXPECT_EQ(imprArticuloStatement("RT01", ""), "select * from impr_articulo('RT01',1,,'N',0)");
-}
-
-TEST(UnitAndBarcodeStatement, EndsInTheQuotedArticleCode) {
-  EXPECT_EQ(unitAndBarcodeStatement("00123"),
-            "select arti_unidad, coba_cod from barras_articulo b, articulo a where a.arti_cod = "
-            "b.arti_cod and a.arti_unidad = b.coba_unidad and a.arti_cod = '00123'");
-  EXPECT_TRUE(unitAndBarcodeStatement("A'1").endsWith("a.arti_cod = 'A''1'"));
-}
-
 TEST(QuantityBreakTotal, MultipliesPriceByQuantityInFixedPoint) {
   struct Case {
     Value price, quantity;
@@ -67,11 +54,21 @@ class LabelRecordSourceTest : public ::testing::Test {
     }
   }
 
-  std::vector<LabelRecord> fetch(const QString& priceList = "4") {
+  std::vector<LabelRecord> fetch(const QString& prefix = "RT01", qint64 priceList = 4) {
     db::Transaction tr = attachment_.startTransaction();
-    auto records = fetchLabelRecords(attachment_, tr, imprArticuloStatement("RT01", priceList));
+    auto records = fetchLabelRecords(attachment_, tr, prefix, priceList);
     tr.commit();
     return records;
+  }
+
+  // The first row of the unit and bar code of one article, asked on its own.
+  std::optional<db::Row> singleUnitAndBarcode(const QString& code) {
+    const db::RowSet rows = attachment_.query(
+        "select arti_unidad, coba_cod from barras_articulo b, articulo a where a.arti_cod = "
+        "b.arti_cod and a.arti_unidad = b.coba_unidad and a.arti_cod = cast(? as varchar(100))",
+        {Value::text(code)});
+    if (rows.empty()) return std::nullopt;
+    return rows.rows[0];
   }
 
   testing::TempDir dir_;
@@ -118,7 +115,7 @@ TEST_F(LabelRecordSourceTest, KeepsDeliveryOrderAndComputesUnitBarcodeAndTotals)
   for (const auto& t : records[6].totPrecio) EXPECT_FALSE(t.has_value());
 }
 
-TEST_F(LabelRecordSourceTest, ParameterLookupAnswersAsTheLiteralStatement) {
+TEST_F(LabelRecordSourceTest, BatchedLookupAnswersAsTheSingleArticleQuery) {
   attachment_.execute(
       "insert into articulo (arti_cod, arti_unidad) values ('00800', 'UNIDAD1234')");
   attachment_.execute("insert into barras_articulo values ('00800', '', 'UNIDAD1234')");
@@ -128,14 +125,14 @@ TEST_F(LabelRecordSourceTest, ParameterLookupAnswersAsTheLiteralStatement) {
   for (const LabelRecord& r : records) {
     const QString code = r.row.text(u"ARTICULO");
     SCOPED_TRACE(code.toStdString());
-    const db::RowSet literal = attachment_.query(unitAndBarcodeStatement(code));
-    if (literal.empty()) {
+    const std::optional<db::Row> single = singleUnitAndBarcode(code);
+    if (!single) {
       EXPECT_TRUE(r.unidad.isNull());
       EXPECT_TRUE(r.barras.isNull());
       continue;
     }
-    EXPECT_EQ(r.unidad.toText(), literal.rows[0].at(0).toText().left(8));
-    EXPECT_EQ(r.barras.toText(), literal.rows[0].at(1).toText().left(20));
+    EXPECT_EQ(r.unidad.toText(), single->at(0).toText().left(8));
+    EXPECT_EQ(r.barras.toText(), single->at(1).toText().left(20));
   }
   EXPECT_EQ(records[5].unidad.toText(), "PAQ");
   EXPECT_EQ(records[7].unidad, Value::text("UNIDAD12"));  // 10 characters cut to 8
@@ -150,7 +147,7 @@ TEST_F(LabelRecordSourceTest, TheProcedureCallRunsInTheCallersTransaction) {
   queue({"00123"});
   {
     db::Transaction tr = attachment_.startTransaction();
-    EXPECT_EQ(fetchLabelRecords(attachment_, tr, imprArticuloStatement("RT01", "4")).size(), 1u);
+    EXPECT_EQ(fetchLabelRecords(attachment_, tr, "RT01", 4).size(), 1u);
     tr.rollback();
   }
   // Rolled back: the label is still queued.
@@ -163,7 +160,7 @@ TEST_F(LabelRecordSourceTest, ALookupErrorEndsTheFetch) {
   queue({"00123"});
   db::Transaction tr = attachment_.startTransaction();
   try {
-    fetchLabelRecords(attachment_, tr, imprArticuloStatement("RT01", "4"));
+    fetchLabelRecords(attachment_, tr, "RT01", 4);
     FAIL() << "no error";
   } catch (const db::DbError& e) {
     EXPECT_TRUE(e.text().contains("BARRAS_ARTICULO", Qt::CaseInsensitive)) << e.what();
@@ -171,8 +168,51 @@ TEST_F(LabelRecordSourceTest, ALookupErrorEndsTheFetch) {
 }
 
 TEST_F(LabelRecordSourceTest, AStatementTheDatabaseRejectsRaisesItsError) {
+  attachment_.execute("drop procedure impr_articulo");
   db::Transaction tr = attachment_.startTransaction();
-  EXPECT_THROW(fetchLabelRecords(attachment_, tr, imprArticuloStatement("RT01", "")), db::DbError);
+  try {
+    fetchLabelRecords(attachment_, tr, "RT01", 4);
+    FAIL() << "no error";
+  } catch (const db::DbError& e) {
+    EXPECT_TRUE(e.text().contains("IMPR_ARTICULO", Qt::CaseInsensitive)) << e.what();
+  }
+}
+
+// The procedure gets the prefix as it is, quotes and all, and the price list as a number: the
+// labels of that prefix only, each priced from that list.
+TEST_F(LabelRecordSourceTest, TheProcedureTakesThePrefixAndThePriceListAsGiven) {
+  for (const char* prefix : {"O'X", "O''X"}) {
+    attachment_.execute("insert into rotulos_pendientes (pref_pre, arti_cod) values (?, ?)",
+                        {Value::text(prefix), Value::text(prefix[2] == 'X' ? "00123" : "00300")});
+  }
+  queue({"00500"});
+  const struct {
+    const char* prefix;
+    qint64 priceList;
+    const char* code;      // the one label expected, or null for none
+    const char* listName;  // null: a list that does not exist, no list and no price
+  } cases[] = {
+      {"O'X", 12, "00123", "MAYORISTAS"}, {"O''X", 3, "00300", "DISTRIBUIDORES"},
+      {"O'", 4, nullptr, nullptr},        {"x'or'1", 4, nullptr, nullptr},
+      {"RT01", 99, "00500", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    const auto records = fetch(QString::fromLatin1(c.prefix), c.priceList);
+    if (!c.code) {
+      EXPECT_TRUE(records.empty());
+      continue;
+    }
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].row.text(u"ARTICULO"), c.code);
+    if (c.listName) {
+      EXPECT_EQ(records[0].row[u"LISTAP"].toIntegerOr0(), c.priceList);
+      EXPECT_EQ(records[0].row.text(u"NOMLISTA"), c.listName);
+    } else {
+      EXPECT_TRUE(records[0].row[u"LISTAP"].isNull());
+      EXPECT_TRUE(records[0].row[u"PRECIO"].isNull());
+    }
+  }
 }
 
 }  // namespace

@@ -78,24 +78,6 @@ class PrintRunTest : public ::testing::Test {
   NoPrinters printers_;
 };
 
-TEST(PrintRunStatementTest, QuotesThePrefixAndInsertsThePriceListAsGiven) {
-  struct Case {
-    QString prefix, priceList, statement, filter;
-  };
-  const Case cases[] = {
-      {"RT01", "3", "select * from impr_articulo('RT01',1,3,'N',0)",
-       "tido_cod = 36 and pref_pre = 'RT01'"},
-      {"O'X", "12", "select * from impr_articulo('O''X',1,12,'N',0)",
-       "tido_cod = 36 and pref_pre = 'O''X'"},
-      {"RT01", "", "select * from impr_articulo('RT01',1,,'N',0)",
-       "tido_cod = 36 and pref_pre = 'RT01'"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(labels::imprArticuloStatement(c.prefix, c.priceList), c.statement);
-    EXPECT_EQ(labels::formatFilterText(c.prefix), c.filter);
-  }
-}
-
 TEST_F(PrintRunTest, WithoutPrefixSaysSoAndTouchesNothing) {
   build(queue("RT01", {"00123"}));
   RecordingReportSystem reports;

@@ -8,6 +8,7 @@
 #include "db/db_error.h"
 #include "format_rows.h"
 #include "labels/label_record_source.h"
+#include "print/company_lookups.h"
 #include "report/recording_canvas.h"
 #include "support/fixture_db.h"
 
@@ -68,7 +69,7 @@ class DataCatalogueTest : public ::testing::Test {
           {Value::text(code), dated ? Value::date(kLabelDate) : Value()});
     }
     db::Transaction tr = att.startTransaction();
-    for (auto& r : labels::fetchLabelRecords(att, tr, labels::imprArticuloStatement("RT01", "4"))) {
+    for (auto& r : labels::fetchLabelRecords(att, tr, "RT01", 4)) {
       shared_->records.insert(r.row.text(u"ARTICULO"), r);
     }
     tr.commit();
@@ -96,8 +97,9 @@ class DataCatalogueTest : public ::testing::Test {
                                         const WindowTexts& window = {},
                                         const char* locale = "es_CO") {
     report::RecordingCanvas canvas;
-    DataCatalogue catalogue(shared_->attachment, tr_,
-                            RegionalSettings(QLocale(QString::fromLatin1(locale))), window);
+    print::CompanyLookups lookups(shared_->attachment, tr_);
+    DataCatalogue catalogue(lookups, RegionalSettings(QLocale(QString::fromLatin1(locale))),
+                            window);
     catalogue.print(canvas, el, rec, 2.25, 3.5);
     return canvas.calls();
   }
@@ -338,7 +340,8 @@ TEST_F(DataCatalogueTest, WindowTextsAreReadWhenPrinted) {
   QString fixed = "PRIMERO";
   const WindowTexts window{{}, [&fixed] { return fixed; }, {}};
   report::RecordingCanvas canvas;
-  DataCatalogue catalogue(shared_->attachment, tr_, RegionalSettings(QLocale("es_CO")), window);
+  print::CompanyLookups lookups(shared_->attachment, tr_);
+  DataCatalogue catalogue(lookups, RegionalSettings(QLocale("es_CO")), window);
   catalogue.print(canvas, element("TEXTO FIJO"), record("00123"), 1, 1);
   fixed = "SEGUNDO";
   catalogue.print(canvas, element("TEXTO FIJO"), record("00123"), 1, 1);
@@ -393,8 +396,9 @@ TEST_F(DataCatalogueTest, ArticleLookupsOfARunAnswerAsSingleLookupsWithOneQueryE
                              "PL-LOW", "PL-NOP", "ZZZ",   "00123", "PL-NUL"};
   const char* const names[] = {"UNIDAD", "CODIGO INVIMA", "PRECIO LIBRA"};
   report::RecordingCanvas canvas;
-  DataCatalogue run(shared_->attachment, tr_, RegionalSettings(QLocale("es_CO")), {});
-  run.expectArticles(codes);
+  print::CompanyLookups lookups(shared_->attachment, tr_);
+  DataCatalogue run(lookups, RegionalSettings(QLocale("es_CO")), {});
+  lookups.expectArticles(codes);
   for (const QString& code : codes) {
     for (const char* name : names) {
       SCOPED_TRACE(code.toStdString() + " " + name);
@@ -410,7 +414,7 @@ TEST_F(DataCatalogueTest, ArticleLookupsOfARunAnswerAsSingleLookupsWithOneQueryE
       }
     }
   }
-  EXPECT_EQ(run.lookupQueries(), 3);
+  EXPECT_EQ(lookups.queries(), 3);
 }
 
 // A database the tests may break.
@@ -422,8 +426,7 @@ class DataCatalogueErrorTest : public ::testing::Test {
     attachment_.execute("insert into rotulos_pendientes (pref_pre, arti_cod) values ('RT01', ?)",
                         {Value::text("00123")});
     db::Transaction tr = attachment_.startTransaction();
-    records_ =
-        labels::fetchLabelRecords(attachment_, tr, labels::imprArticuloStatement("RT01", "4"));
+    records_ = labels::fetchLabelRecords(attachment_, tr, "RT01", 4);
     tr.commit();
     ASSERT_EQ(records_.size(), 1u);
   }
@@ -438,7 +441,8 @@ TEST_F(DataCatalogueErrorTest, WithoutADocumentTheAuditNamesIssueNoQuery) {
   attachment_.execute("drop table auditoria");
   db::Transaction tr = attachment_.startTransaction(db::TransactionMode::ReadOnly);
   QString document;
-  DataCatalogue catalogue(attachment_, tr, RegionalSettings(QLocale("es_CO")),
+  print::CompanyLookups lookups(attachment_, tr);
+  DataCatalogue catalogue(lookups, RegionalSettings(QLocale("es_CO")),
                           {{}, {}, [&document] { return document; }});
   report::RecordingCanvas canvas;
   auto el = [](const char* name) {
@@ -459,7 +463,8 @@ TEST_F(DataCatalogueErrorTest, WithoutADocumentTheAuditNamesIssueNoQuery) {
 TEST_F(DataCatalogueErrorTest, ALookupErrorPropagates) {
   attachment_.execute("alter table articulo drop arti_invima");
   db::Transaction tr = attachment_.startTransaction(db::TransactionMode::ReadOnly);
-  DataCatalogue catalogue(attachment_, tr, RegionalSettings(QLocale("es_CO")), {});
+  print::CompanyLookups lookups(attachment_, tr);
+  DataCatalogue catalogue(lookups, RegionalSettings(QLocale("es_CO")), {});
   report::RecordingCanvas canvas;
   catalogue.print(canvas, makeRow(dataColumns(), {{"DAFO_DATO", txt("UNIDAD")}}), records_[0], 1,
                   1);

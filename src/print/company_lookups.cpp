@@ -1,0 +1,79 @@
+#include "print/company_lookups.h"
+
+#include "labels/queries.h"
+
+namespace radevore::print {
+
+namespace {
+
+const StatementText& articleStatement(render::CatalogueLookups::Article which) {
+  using Article = render::CatalogueLookups::Article;
+  switch (which) {
+    case Article::PesoAuto:
+      return labels::queries::kPesoAutoOfArticles;
+    case Article::Unidad:
+      return labels::queries::kUnidadOfArticles;
+    case Article::Invima:
+      break;
+  }
+  return labels::queries::kInvimaOfArticles;
+}
+
+const StatementText& auditStatement(render::CatalogueLookups::Audit which) {
+  using Audit = render::CatalogueLookups::Audit;
+  switch (which) {
+    case Audit::Fecha:
+      return labels::queries::kAuditFecha;
+    case Audit::Hora:
+      return labels::queries::kAuditHora;
+    case Audit::Usuario:
+      break;
+  }
+  return labels::queries::kAuditUsuario;
+}
+
+}  // namespace
+
+CompanyLookups::CompanyLookups(db::Attachment& attachment, db::Transaction& transaction)
+    : attachment_(attachment), transaction_(transaction) {}
+
+CompanyLookups::~CompanyLookups() = default;
+
+void CompanyLookups::expectArticles(const QStringList& codes) {
+  expected_ = codes;
+  for (auto& lookup : articles_) {
+    if (lookup) lookup->expect(codes);
+  }
+}
+
+int CompanyLookups::queries() const {
+  int queries = auditQueries_;
+  for (const auto& lookup : articles_) queries += lookup ? lookup->queries() : 0;
+  return queries;
+}
+
+db::Value CompanyLookups::article(Article which, const QString& code) {
+  auto& lookup = articles_[static_cast<std::size_t>(which)];
+  if (!lookup) {
+    lookup.emplace(attachment_, transaction_, articleStatement(which));
+    lookup->expect(expected_);
+  }
+  const std::vector<db::Value>* first = lookup->find(code);
+  return first ? first->front() : db::Value();
+}
+
+db::Value CompanyLookups::audit(Audit which, std::int64_t document) {
+  const auto index = static_cast<std::size_t>(which);
+  auto& answers = auditAnswers_[index];
+  const auto known = answers.constFind(document);
+  if (known != answers.constEnd()) return *known;
+  auto& statement = audits_[index];
+  if (!statement) statement = attachment_.prepare(transaction_, auditStatement(which));
+  const db::RowSet answer = statement->executeFirst(transaction_, {db::Value::integer(document)});
+  ++auditQueries_;
+  const db::Value value = answer.rows.empty() ? db::Value() : answer.rows.front().at(0);
+  answers.insert(document, value);
+  return value;
+}
+
+}  // namespace radevore::print

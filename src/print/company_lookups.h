@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QHash>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+#include "db/attachment.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "labels/batched_lookup.h"
+#include "render/catalogue_lookups.h"
+
+namespace radevore::print {
+
+// The data catalogue's look-ups answered from the company database, for one print run. They run
+// in the given transaction (read-only, owned by the print run) and their answers hold for the
+// run: an article look-up is asked once for all the articles announced with expectArticles()
+// that it has not answered yet, an audit look-up once per audited document. Answers are the
+// first column of the first row (queries of labels/queries.h), null when there is no row. A
+// query runs only when an answer is asked for; its errors propagate as db::DbError.
+class CompanyLookups : public render::CatalogueLookups {
+ public:
+  CompanyLookups(db::Attachment& attachment, db::Transaction& transaction);
+  ~CompanyLookups() override;
+
+  void expectArticles(const QStringList& codes) override;
+  db::Value article(Article which, const QString& code) override;
+  db::Value audit(Audit which, std::int64_t document) override;
+
+  // Look-up queries run so far.
+  int queries() const;
+
+ private:
+  static constexpr std::size_t kArticleLookups = 3;
+  static constexpr std::size_t kAuditLookups = 3;
+
+  db::Attachment& attachment_;
+  db::Transaction& transaction_;
+  QStringList expected_;
+  std::array<std::optional<labels::BatchedLookup>, kArticleLookups> articles_;
+  std::array<std::optional<db::Statement>, kAuditLookups> audits_;
+  std::array<QHash<std::int64_t, db::Value>, kAuditLookups> auditAnswers_;
+  int auditQueries_ = 0;
+};
+
+}  // namespace radevore::print

@@ -1,0 +1,128 @@
+#include "print/company_lookups.h"
+
+#include <gtest/gtest.h>
+
+#include "db/db_error.h"
+#include "support/fixture_db.h"
+
+namespace radevore::print {
+namespace {
+
+using Article = render::CatalogueLookups::Article;
+using Audit = render::CatalogueLookups::Audit;
+using db::Value;
+
+// Beside the fixture's articles and document 555: articles that differ only in case, one with
+// every looked-up column null; document 556 whose latest insertion is stored first and has no
+// user, 557 with only an update, 558 inserted under another document type.
+const char kExtra[] = R"SQL(
+INSERT INTO ARTICULO (ARTI_COD, ARTI_UNIDAD, ARTI_PESOAUTO, ARTI_INVIMA) VALUES ('Ab', 'KG', 'S', 'INV-Ab');
+INSERT INTO ARTICULO (ARTI_COD, ARTI_UNIDAD, ARTI_PESOAUTO, ARTI_INVIMA) VALUES ('AB', 'UND', 'N', '');
+INSERT INTO ARTICULO (ARTI_COD) VALUES ('NULOS');
+INSERT INTO AUDITORIA VALUES (20, 101, 'I', 556, '2024-04-02', '11:00:00', NULL);
+INSERT INTO AUDITORIA VALUES (10, 101, 'I', 556, '2024-04-01', '10:00:00.999', 'ANA');
+INSERT INTO AUDITORIA VALUES (30, 101, 'U', 557, '2024-04-03', '12:00:00', 'LUIS');
+INSERT INTO AUDITORIA VALUES (40, 1, 'I', 558, '2024-04-04', '13:00:00', 'MARIA');
+COMMIT;
+)SQL";
+
+class CompanyLookupsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    installation_ = testing::makeInstallation(dir_.path(), "001", kExtra);
+    attachment_ = db::Attachment::open(testing::companyParams(installation_));
+    tr_ = attachment_.startTransaction(db::TransactionMode::ReadOnly);
+  }
+
+  testing::TempDir dir_;
+  testing::Installation installation_;
+  db::Attachment attachment_;
+  db::Transaction tr_;
+};
+
+// Codes are compared by the database (blank padding, exact case, any length, quotes as data);
+// a null column is an answer of its own, and so is an article that does not exist: both null.
+TEST_F(CompanyLookupsTest, ArticleAnswersAreTheArticlesColumns) {
+  const struct {
+    const char* code;
+    Value pesoAuto, unidad, invima;
+  } cases[] = {
+      {"00123", Value::text("N"), Value::text("UND"), Value::text("RSA-0012345-2020")},
+      {"00400", Value::text("S"), Value::text("LB"), Value()},
+      {"A'1", Value::text("N"), Value::text("UND"), Value()},
+      {"Ab", Value::text("S"), Value::text("KG"), Value::text("INV-Ab")},
+      {"AB", Value::text("N"), Value::text("UND"), Value::text("")},
+      {"AB  ", Value::text("N"), Value::text("UND"), Value::text("")},
+      {"ab", Value(), Value(), Value()},
+      {"NULOS", Value(), Value(), Value()},
+      {"NOEXISTE", Value(), Value(), Value()},
+      {"", Value(), Value(), Value()},
+      {"' or ''='", Value(), Value(), Value()},
+      {"999999999999999999999999999999", Value(), Value(), Value()},  // longer than the column
+  };
+  QStringList codes;
+  for (const auto& c : cases) codes << QString::fromLatin1(c.code);
+
+  CompanyLookups lookups(attachment_, tr_);
+  lookups.expectArticles(codes);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.code + "'");
+    const QString code = QString::fromLatin1(c.code);
+    EXPECT_EQ(lookups.article(Article::PesoAuto, code), c.pesoAuto);
+    EXPECT_EQ(lookups.article(Article::Unidad, code), c.unidad);
+    EXPECT_EQ(lookups.article(Article::Invima, code), c.invima);
+  }
+  // One query per look-up for all the announced codes.
+  EXPECT_EQ(lookups.queries(), 3);
+
+  // A code that was not announced is asked on its own, once.
+  EXPECT_EQ(lookups.article(Article::Unidad, "00300"), Value::text("KG"));
+  EXPECT_EQ(lookups.article(Article::Unidad, "00300"), Value::text("KG"));
+  EXPECT_EQ(lookups.queries(), 4);
+}
+
+// The latest insertion (highest id, whatever the storage order) of a document of type 101
+// answers, its value null or not; the time is cut to its first 8 characters.
+TEST_F(CompanyLookupsTest, AuditAnswersAreThoseOfTheLatestInsertionOfTheDocument) {
+  const struct {
+    std::int64_t document;
+    Value fecha, hora, usuario;
+  } cases[] = {
+      {555, Value::date(QDate(2024, 3, 5)), Value::text("17:45:10"), Value::text("PEDRO")},
+      {556, Value::date(QDate(2024, 4, 2)), Value::text("11:00:00"), Value()},
+      {557, Value(), Value(), Value()},  // updated, never inserted
+      {558, Value(), Value(), Value()},  // another document type
+      {999, Value(), Value(), Value()},
+  };
+  CompanyLookups lookups(attachment_, tr_);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.document);
+      EXPECT_EQ(lookups.audit(Audit::Fecha, c.document), c.fecha);
+      EXPECT_EQ(lookups.audit(Audit::Hora, c.document), c.hora);
+      EXPECT_EQ(lookups.audit(Audit::Usuario, c.document), c.usuario);
+    }
+    // Each look-up asked once per document, answers kept for the second pass.
+    EXPECT_EQ(lookups.queries(), 15);
+  }
+}
+
+// Nothing is asked before an answer is needed; an error of the database reaches the caller.
+TEST_F(CompanyLookupsTest, QueriesRunOnlyWhenAskedAndTheirErrorsPropagate) {
+  tr_.rollback();
+  attachment_.execute("drop table auditoria");
+  tr_ = attachment_.startTransaction(db::TransactionMode::ReadOnly);
+  CompanyLookups lookups(attachment_, tr_);
+  lookups.expectArticles({"00123"});
+  EXPECT_EQ(lookups.queries(), 0);
+  EXPECT_EQ(lookups.article(Article::Unidad, "00123"), Value::text("UND"));
+  try {
+    lookups.audit(Audit::Fecha, 555);
+    FAIL() << "no error";
+  } catch (const db::DbError& e) {
+    EXPECT_TRUE(e.text().contains("AUDITORIA", Qt::CaseInsensitive)) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace radevore::print
