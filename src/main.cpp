@@ -1,12 +1,14 @@
 // radevore: prints the shelf labels waiting in the ERP's company database.
 
 #include <QApplication>
+#include <QProcessEnvironment>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
 
 #include "app/command_line.h"
 #include "app/connection_keeper.h"
+#include "app/currency_locale.h"
 #include "app/data_module.h"
 #include "app/job_history.h"
 #include "app/journal_recorder.h"
@@ -21,6 +23,7 @@
 #include "print/held_messages.h"
 #include "print/job_journal.h"
 #include "print/print_run.h"
+#include "render/regional_settings.h"
 #include "report/print_service.h"
 #include "report/qt_report_system.h"
 #include "report/termination.h"
@@ -199,6 +202,14 @@ int main(int argc, char** argv) {
     if (result == PrintRunResult::Busy) return result;
     const app::RunSummary summary = summaries.finish(result, run.lastRun(), keeper.inOutage());
     if (!line.headless()) window.showLastRun(summary);
+    // The job went to the default printer: a warning, never a box that waits for somebody.
+    if (!summary.warning.isEmpty()) {
+      if (line.service) {
+        log.warning(summary.warning);
+      } else if (line.once) {
+        errors.showMessage(summary.warning);
+      }
+    }
     if (result == PrintRunResult::Previewed) write(stdout, app::lastRunText(summary) + u'\n');
     // The service's news is each job handed over; its errors and messages are logged already.
     if (line.service && result == PrintRunResult::Printed) log.info(app::lastRunText(summary));
@@ -227,6 +238,17 @@ int main(int argc, char** argv) {
     log.info(QStringLiteral("Servicio iniciado: cada %1 s, prefijo %2")
                  .arg(line.intervalSeconds)
                  .arg(line.parameter(5)));
+  }
+  // Prices follow the regional format; one without a currency symbol (the C locale of a bare
+  // service or container) prints them as bare numbers, which somebody should know.
+  const QString currencyWarning = app::missingCurrencyWarning(
+      render::RegionalSettings().currencySymbol(), QProcessEnvironment::systemEnvironment());
+  if (!currencyWarning.isEmpty()) {
+    if (line.service) {
+      log.warning(currencyWarning);
+    } else {
+      write(stderr, currencyWarning + u'\n');
+    }
   }
   // The first activation runs the unattended start; where the platform activates no window
   // (no window at all, offscreen, no window manager) it runs once the message loop has started.

@@ -33,6 +33,7 @@ void RunStatusLine::setLastRun(const RunSummary& summary) {
   if (facts.isEmpty()) return;  // a dropped trigger tells nothing new
   lastRun_ = QStringLiteral("Última ejecución ") +
              summary.time.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(": ") + facts;
+  if (!summary.warning.isEmpty()) lastRun_ += QStringLiteral("\nAviso: ") + summary.warning;
   refresh();
 }
 

@@ -10,7 +10,8 @@ namespace radevore::app {
 struct RunSummary;
 
 // The main window's status line, under the buttons: the connection, the last run (time and
-// facts, or its error) and the countdown to the next run, one line each, refreshed every second.
+// facts, or its error, and a warning of it on a line of its own) and the countdown to the next
+// run, one line each, refreshed every second.
 class RunStatusLine : public QLabel {
   Q_OBJECT
 

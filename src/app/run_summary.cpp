@@ -80,6 +80,7 @@ RunSummary RunSummaryCollector::finish(print::PrintRunResult result, const print
   summary.prefix = run.prefix;
   summary.labels = run.labels;
   summary.error = run.error;
+  summary.warning = run.warning;
   if (job_) {
     summary.pages = job_->pages;
     summary.destination = job_->destination;
@@ -90,6 +91,7 @@ RunSummary RunSummaryCollector::finish(print::PrintRunResult result, const print
     summary.pages = 0;
     summary.destination.clear();
     summary.error = QStringLiteral("Sin conexión con la base de datos de la compañía");
+    summary.warning.clear();
   }
   job_.reset();
   return summary;

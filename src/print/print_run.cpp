@@ -198,7 +198,8 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company) {
       outcome = reports_.RunReport(
           [&](report::ReportCanvas& canvas) {
             CancellableCanvas stoppable(canvas, stopRequested_);
-            RvSystem1BeforePrint(stoppable, *format, firstArticle, settings_, aliases_, printers_);
+            finished_.warning = RvSystem1BeforePrint(stoppable, *format, firstArticle, settings_,
+                                                     aliases_, printers_);
           },
           [&](report::ReportCanvas& canvas) {
             CancellableCanvas stoppable(canvas, stopRequested_);

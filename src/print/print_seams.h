@@ -42,6 +42,7 @@ struct FinishedRun {
   int labels = 0;   // labels drawn
   QString outcome;  // "printed", "cancelled" or "failed"
   QString error;    // the error text of a failed run
+  QString warning;  // the alias's printer is not installed (the job went to the default one)
 };
 
 // Where finished runs are recorded. Recording never fails a run.

@@ -18,12 +18,20 @@ QString jobTitle(const QString& article) {
   return QStringLiteral("Rótulo articulo ") + article;
 }
 
-void RvSystem1BeforePrint(report::ReportCanvas& canvas, const labels::LabelFormat& format,
-                          const QString& article, SettingsLookup& settings, PrinterAliases& aliases,
-                          const report::PrintService& printers) {
+QString missingPrinterWarning(const QString& alias, const QString& printer) {
+  return QStringLiteral(
+             "La impresora \"%1\" del alias %2 (impresoras.cfg) no está instalada; el "
+             "trabajo va a la impresora predeterminada.")
+      .arg(printer, alias);
+}
+
+QString RvSystem1BeforePrint(report::ReportCanvas& canvas, const labels::LabelFormat& format,
+                             const QString& article, SettingsLookup& settings,
+                             PrinterAliases& aliases, const report::PrintService& printers) {
   const db::Row& header = format.header;
   const QStringList names = printers.printerNames();
 
+  QString warning;
   const QString alias = header.text(u"FORM_IMPRE");
   if (!alias.isEmpty()) {
     const QString preview =
@@ -31,7 +39,11 @@ void RvSystem1BeforePrint(report::ReportCanvas& canvas, const labels::LabelForma
                                QStringLiteral("PREVISUALIZAR IMPRESION DE DOCUMENTOS"));
     if (preview != QLatin1String("SI")) {
       const QString name = aliases.nombre_impresora(alias);
-      if (!name.isEmpty()) canvas.SelectPrinter(printerIndex(names, name));
+      if (!name.isEmpty()) {
+        const int index = printerIndex(names, name);
+        if (index < 0) warning = missingPrinterWarning(alias, name);
+        canvas.SelectPrinter(index);
+      }
     }
   }
 
@@ -44,6 +56,7 @@ void RvSystem1BeforePrint(report::ReportCanvas& canvas, const labels::LabelForma
     canvas.SetOrientation(report::Orientation::Landscape);
 
   canvas.SetTitle(jobTitle(article));
+  return warning;
 }
 
 }  // namespace radevore::print

@@ -12,12 +12,17 @@ namespace radevore::print {
 // The job title of a run: "Rótulo articulo " followed by the first label's article code.
 QString jobTitle(const QString& article);
 
+// "La impresora "<printer>" del alias <alias> (impresoras.cfg) no está instalada; ...".
+QString missingPrinterWarning(const QString& alias, const QString& printer);
+
 // The set-up callback of a print job (RvSystem1BeforePrint): the printer of the format's alias
 // (FORM_IMPRE through impresoras.cfg, unless documents are previewed), the format's paper size
 // (FORM_PAPELAN x FORM_PAPELAL inches) and orientation (FORM_HORIZONTAL "S": landscape), and the
-// job title from the first record's ARTICULO.
-void RvSystem1BeforePrint(report::ReportCanvas& canvas, const labels::LabelFormat& format,
-                          const QString& article, SettingsLookup& settings, PrinterAliases& aliases,
-                          const report::PrintService& printers);
+// job title from the first record's ARTICULO. An alias whose printer is not installed sends the
+// job to the default printer, as before; the returned warning then names the alias and the
+// printer (otherwise it is empty).
+QString RvSystem1BeforePrint(report::ReportCanvas& canvas, const labels::LabelFormat& format,
+                             const QString& article, SettingsLookup& settings,
+                             PrinterAliases& aliases, const report::PrintService& printers);
 
 }  // namespace radevore::print

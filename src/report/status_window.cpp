@@ -5,6 +5,9 @@ namespace radevore::report {
 StatusWindow::StatusWindow() {
   dialog_.setWindowTitle(QStringLiteral("Estado"));
   layout_.addWidget(&label_);
+  progress_.setRange(0, 0);  // no total: a busy bar
+  progress_.setTextVisible(false);
+  layout_.addWidget(&progress_);
   layout_.addWidget(&cancel_);
   QObject::connect(&cancel_, &QPushButton::clicked, [this] { cancelled_ = true; });
   // Closing the window (Esc, the close box) cancels as the button does.

@@ -15,6 +15,7 @@
 #include "app/run_summary.h"
 #include "app_fixture.h"
 #include "print/print_run.h"
+#include "print/report_setup.h"
 #include "report/print_service.h"
 #include "report/qt_report_system.h"
 #include "support/label_ledger.h"
@@ -157,6 +158,32 @@ TEST_F(StatusLine, AfterAConnectionErrorShowsTheErrorAndTheLabelsStayQueued) {
   EXPECT_TRUE(QDir(out_.path()).isEmpty());
   const QString picture = QStringLiteral(RADEVORE_BINARY_DIR "/status-line-after-error.png");
   EXPECT_TRUE(window_->grab().save(picture)) << picture.toStdString();
+}
+
+// A job that went to the default printer because the alias's printer is missing: the warning
+// stands on a line of its own under the run's facts.
+TEST(StatusLineWarning, StandsUnderTheRunThatGaveIt) {
+  RunStatusLine line([] { return 5000; });
+  RunSummary summary;
+  summary.time = QDateTime(QDate(2026, 12, 11), QTime(10, 11, 12));
+  summary.result = print::PrintRunResult::Printed;
+  summary.prefix = "RT01";
+  summary.labels = 2;
+  summary.pages = 1;
+  summary.destination = "Defecto";
+  summary.warning = print::missingPrinterWarning("CAJA1", "Zebra Bodega");
+  line.setLastRun(summary);
+  EXPECT_EQ(
+      line.text().split(u'\n'),
+      QStringList({"Sin conexión",
+                   "Última ejecución 10:11:12: Trabajo de impresión entregado (prefijo RT01): "
+                   "2 rótulos, 1 página, impresora Defecto",
+                   "Aviso: " + summary.warning, "Próxima impresión en 0:05"}));
+  // The next run without a warning takes it away.
+  summary.warning.clear();
+  summary.result = print::PrintRunResult::NothingToPrint;
+  line.setLastRun(summary);
+  EXPECT_EQ(line.text().split(u'\n').size(), 3);
 }
 
 }  // namespace
