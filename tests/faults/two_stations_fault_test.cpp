@@ -178,9 +178,14 @@ TEST_P(TwoPrograms, OnOnePrefixPrintEveryLabelOnceAndBothSucceed) {
     EXPECT_EQ(s.process->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(s.process->exitCode(), 0) << s.errors.toStdString();
     // Nothing on standard error but the quiet note that the other station had the labels (and
-    // the offscreen platform's own notes).
+    // the offscreen platform's own notes, and the set-up warnings every run of this installation
+    // gives: the tests' C locale has no currency symbol, the alias's printer is not installed).
     for (const QString& line : s.errors.split(u'\n', Qt::SkipEmptyParts)) {
       if (line.contains("propagateSizeHints") || line.startsWith("QStandardPaths:")) continue;
+      if (line.contains("sin símbolo de moneda") ||
+          line.contains("no está instalada; el trabajo va a la impresora predeterminada")) {
+        continue;
+      }
       EXPECT_TRUE(line.contains("another station")) << line.toStdString();
     }
   }
