@@ -71,8 +71,8 @@ int journalCommand(const CommandLine& line) {
     write(stdout, radevore::app::historyText(journal, line.historyCount));
     return 0;
   }
-  const radevore::app::ReprintOutcome outcome = radevore::app::reprintJob(
-      journal, line.reprintId, line.pdfDirectory, radevore::app::submitToPrinter);
+  const radevore::app::ReprintOutcome outcome =
+      radevore::app::reprintJob(journal, line.reprintId, line.pdfDirectory);
   write(outcome.ok ? stdout : stderr, outcome.text + u'\n');
   return outcome.ok ? 0 : 1;
 }

@@ -11,15 +11,19 @@ namespace radevore::app {
 
 namespace {
 
-const QString kPositions = QStringLiteral(
-    "Positions: SERVER USER PASSWORD COMPANY [PREFIX [PRICE-LIST]]\n"
-    "  SERVER      database server text: a folder (embedded engine) or host[/port]:/folder\n"
-    "  USER        Firebird user name\n"
-    "  PASSWORD    its password; empty (\"\") takes the environment's ISC_PASSWORD\n"
-    "  COMPANY     company code: SERVER/datos/COMPANY/nexora.fdb\n"
-    "  PREFIX      label prefix; given, the program logs in and prints at once\n"
-    "  PRICE-LIST  price-list code; absent, the configured list is used\n"
-    "After \"--\" everything is a position, also a password that starts with \"-\".\n");
+const QString kPositionsSyntax =
+    QStringLiteral("SERVER USER PASSWORD COMPANY [PREFIX [PRICE-LIST]]");
+const QString kPositions =
+    QStringLiteral("Positions: ") + kPositionsSyntax +
+    QStringLiteral(
+        "\n"
+        "  SERVER      database server text: a folder (embedded engine) or host[/port]:/folder\n"
+        "  USER        Firebird user name\n"
+        "  PASSWORD    its password; empty (\"\") takes the environment's ISC_PASSWORD\n"
+        "  COMPANY     company code: SERVER/datos/COMPANY/nexora.fdb\n"
+        "  PREFIX      label prefix; given, the program logs in and prints at once\n"
+        "  PRICE-LIST  price-list code; absent, the configured list is used\n"
+        "After \"--\" everything is a position, also a password that starts with \"-\".\n");
 
 // --history [N] or --reprint ID: the job journal's commands, which need no login.
 CommandLine journalCommand(const QCommandLineParser& parser, bool history, bool reprint,
@@ -99,9 +103,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                      "--pdf, copies it into DIR) and ends."),
       QStringLiteral("ID"));
   parser.addOptions({help, version, pdf, once, service, preview, interval, history, reprint});
-  parser.addPositionalArgument(
-      QStringLiteral("positions"), QStringLiteral("The login and the print choices, below."),
-      QStringLiteral("SERVER USER PASSWORD COMPANY [PREFIX [PRICE-LIST]]"));
+  parser.addPositionalArgument(QStringLiteral("positions"),
+                               QStringLiteral("The login and the print choices, below."),
+                               kPositionsSyntax);
 
   const bool parsed = parser.parse(arguments);
   line.parameters = QStringList{arguments.value(0)} + parser.positionalArguments();

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/error.h"
 #include "report/cups_job.h"
-#include "report/report_system.h"
 
 namespace radevore::app {
 
@@ -53,17 +53,7 @@ QString historyText(print::JobJournal& journal, int count) {
   return text;
 }
 
-QString submitToPrinter(const QString& printer, const QString& title, const QString& path) {
-  try {
-    report::submitPdfJob(printer, title, path, {});
-  } catch (const report::ReportError& e) {
-    return e.text();
-  }
-  return {};
-}
-
-ReprintOutcome reprintJob(print::JobJournal& journal, qint64 id, const QString& pdfDirectory,
-                          const DocumentSubmission& submit) {
+ReprintOutcome reprintJob(print::JobJournal& journal, qint64 id, const QString& pdfDirectory) {
   const std::optional<print::JournalEntry> job = journal.find(id);
   if (!job) return {false, QStringLiteral("No hay ningún trabajo %1 en el historial.").arg(id)};
   if (job->document.isEmpty() || !QFileInfo(job->document).isFile()) {
@@ -94,12 +84,13 @@ ReprintOutcome reprintJob(print::JobJournal& journal, qint64 id, const QString& 
     }
     reprint.destination = path;
   } else {
-    const QString error = submit(job->destination, job->title, job->document);
-    if (!error.isEmpty()) {
+    try {
+      report::submitPdfJob(job->destination, job->title, job->document, {});
+    } catch (const Error& e) {
       return {false, QStringLiteral("La impresora %1 no aceptó el trabajo %2: %3")
                          .arg(job->destination)
                          .arg(id)
-                         .arg(error)};
+                         .arg(e.text())};
     }
     reprint.destination = job->destination;
   }

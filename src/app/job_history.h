@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 #include "print/job_journal.h"
 
@@ -14,23 +13,14 @@ QString historyLine(const print::JournalEntry& entry);
 // The last `count` jobs, newest first, one line each.
 QString historyText(print::JobJournal& journal, int count);
 
-// Hands a kept document to a printer queue as a job named by the title; "" when the scheduler
-// took it, otherwise the scheduler's error text.
-using DocumentSubmission =
-    std::function<QString(const QString& printer, const QString& title, const QString& path)>;
-
-// The print job submission of the report system (libcups): the document's own page size.
-QString submitToPrinter(const QString& printer, const QString& title, const QString& path);
-
 struct ReprintOutcome {
   bool ok = false;
   QString text;  // what was done, or why nothing was
 };
 
 // Sends the kept document of job `id` again: into `pdfDirectory` when given, otherwise where the
-// job went (its printer, or the folder of the PDF file it wrote). The reprint is recorded as a
-// job of its own.
-ReprintOutcome reprintJob(print::JobJournal& journal, qint64 id, const QString& pdfDirectory,
-                          const DocumentSubmission& submit);
+// job went (its printer, through the report system's submission with the document's own page
+// size, or the folder of the PDF file it wrote). The reprint is recorded as a job of its own.
+ReprintOutcome reprintJob(print::JobJournal& journal, qint64 id, const QString& pdfDirectory);
 
 }  // namespace radevore::app

@@ -2,7 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <stdexcept>
+
+#include "core/error.h"
 
 namespace radevore::app {
 
@@ -21,10 +22,10 @@ struct LocalFile {
   QString error;
 };
 
-// A read that failed after the file was opened; what() is the system's text, with the path.
-class FileReadError : public std::runtime_error {
+// A read that failed after the file was opened; its text is the system's, with the path.
+class FileReadError : public Error {
  public:
-  explicit FileReadError(const QString& text) : std::runtime_error(text.toStdString()) {}
+  using Error::Error;
 };
 
 // Reads the regular file at `path` (symbolic links followed) if it holds at most

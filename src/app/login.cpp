@@ -1,9 +1,8 @@
 #include "app/login.h"
 
-#include <QScopedValueRollback>
-
 #include "app/data_module.h"
 #include "app/queries.h"
+#include "core/reentry_guard.h"
 #include "db/db_error.h"
 #include "print/user_messages.h"
 
@@ -51,7 +50,8 @@ Login::Login(LoginForm& form, Fdm& fdm, print::UserMessages& messages)
 
 void Login::CiaExit() {
   // A focus change while a message of this sequence is open must not start another one.
-  if (running_) return;
+  const ReentryGuard guard(running_);
+  if (!guard.entered()) return;
   const QString company = form_.company();
   if (company.isEmpty()) return;
   const QString user = form_.userName();
@@ -59,7 +59,6 @@ void Login::CiaExit() {
   const QString password = form_.password();
   if (password.isEmpty()) return;
 
-  const QScopedValueRollback<bool> busy(running_, true);
   form_.showPanel(QStringLiteral("Conectando a la base de datos ") + company +
                   QStringLiteral(" ..."));
   const DatabasePaths paths = databasePaths(form_.server(), company);

@@ -139,8 +139,7 @@ void Tflabrions::buildControls() {
   resize(430, 371 + 6 * fontMetrics().lineSpacing());
 
   // The status panel lies over the middle of the window, outside the layout.
-  Panel5 =
-      named(new QLabel(QStringLiteral("Generando informe. espere un momento..."), this), "Panel5");
+  Panel5 = named(new QLabel(print::kPrintPanelText, this), "Panel5");
   Panel5->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Panel5->setAlignment(Qt::AlignCenter);
   Panel5->setAutoFillBackground(true);

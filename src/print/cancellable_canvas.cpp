@@ -1,11 +1,11 @@
 #include "print/cancellable_canvas.h"
 
-#include "report/watched_canvas.h"
+#include "report/job_cancelled.h"
 
 namespace radevore::print {
 
 report::ReportCanvas& CancellableCanvas::go() {
-  if (stop_) throw report::JobCancelled{};
+  if (stop_) throw report::JobCancelled();
   return canvas_;
 }
 

@@ -3,8 +3,8 @@
 #include <QLoggingCategory>
 #include <exception>
 #include <optional>
-#include <stdexcept>
 
+#include "core/reentry_guard.h"
 #include "db/attachment.h"
 #include "db/db_error.h"
 #include "db/transaction.h"
@@ -13,13 +13,13 @@
 #include "print/cancellable_canvas.h"
 #include "print/company_lookups.h"
 #include "print/held_messages.h"
+#include "print/print_run_errors.h"
 #include "print/record_columns_check.h"
 #include "print/report_setup.h"
 #include "render/data_catalogue.h"
 #include "render/label_renderer.h"
 #include "render/regional_settings.h"
-#include "report/running_flag.h"
-#include "report/watched_canvas.h"
+#include "report/job_cancelled.h"
 
 Q_LOGGING_CATEGORY(lcPrintRun, "radevore.print")
 
@@ -27,7 +27,6 @@ namespace radevore::print {
 
 namespace {
 
-const QString kPanelText = QStringLiteral("Generando informe. espere un momento...");
 const QString kNoPrefix = QStringLiteral("Debe seleccionar el prefijo.");
 const QString kNoFormat = QStringLiteral("No se encontró el formato de impresión.");
 const QString kPriceListSetting =
@@ -43,10 +42,9 @@ qint64 configuredPriceList(const QString& value) {
   bool ok = false;
   const int list = value.toInt(&ok);
   if (!ok) {
-    throw std::runtime_error((QStringLiteral("La configuración \"") + kPriceListSetting +
-                              QStringLiteral("\" no es un número entero: \"") + value +
-                              QStringLiteral("\""))
-                                 .toStdString());
+    throw SettingError(QStringLiteral("La configuración \"") + kPriceListSetting +
+                       QStringLiteral("\" no es un número entero: \"") + value +
+                       QStringLiteral("\""));
   }
   return list;
 }
@@ -94,25 +92,30 @@ PrintRun::PrintRun(PrintRunWindow& window, UserMessages& messages, report::Repor
 PrintRunResult PrintRun::SpeedButton3Click(db::Attachment* company) {
   // A timer tick or an F2 handled while this run processes window messages (or waits in one of
   // its message boxes) is dropped rather than started inside it.
-  if (running_) return PrintRunResult::Busy;
-  report::RunningFlag flag(running_);
+  const ReentryGuard guard(running_);
+  if (!guard.entered()) return PrintRunResult::Busy;
   stopRequested_ = false;
   afterRun_.clear();
 
   finished_ = FinishedRun{};
-  window_.showPanel(kPanelText);
+  window_.showPanel(kPrintPanelText);
   window_.processEvents();
   PrintRunResult result;
   std::optional<QString> error;
   try {
     // Told to stop while the panel was painted: nothing fetched, nothing to undo.
     result = stopRequested_ ? PrintRunResult::Cancelled : runOnce(company);
+  } catch (const Error& e) {
+    // Database, report, picture, file and setting errors all carry their own text.
+    error = e.text();
+    result = PrintRunResult::Failed;
   } catch (const std::exception& e) {
-    // Database, report and picture errors all carry their own text.
+    // Anything else is a fault of the program; it ends the run like an error rather than the
+    // spooler, and the labels stay queued.
     error = QString::fromUtf8(e.what());
-    finished_.error = *error;
     result = PrintRunResult::Failed;
   }
+  if (error) finished_.error = *error;
   // The fetch transaction has ended here: messages held while it was open may be shown now.
   if (held_) held_->release();
   if (error) messages_.showError(*error);
@@ -140,7 +143,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company) {
   }
   if (company == nullptr || !company->isOpen()) {
     // A later login that failed at the company database leaves the old prefix chosen.
-    throw db::DbError(QStringLiteral("La base de datos de la compañía no está conectada."));
+    throw NotConnectedError();
   }
 
   // Format, unit and article lookups only read.

@@ -33,6 +33,10 @@ enum class PrintRunResult {
 
 class HeldMessages;
 
+// The status panel's text while a run prepares and prints its job; also the panel's caption in
+// the window.
+inline const QString kPrintPanelText = QStringLiteral("Generando informe. espere un momento...");
+
 // The print run (SpeedButton3Click): loads the label format of the chosen prefix, fetches the
 // waiting labels and prints them as one job. F2, the button, the repeat timer and the unattended
 // start all call it.

@@ -143,11 +143,7 @@ QImage opaque(QImage image) {
 
 }  // namespace
 
-InvalidBitmapError::InvalidBitmapError() : std::runtime_error(kInvalidBitmap) {}
-
-QString InvalidBitmapError::text() const {
-  return QString::fromLatin1(kInvalidBitmap);
-}
+InvalidBitmapError::InvalidBitmapError() : Error(QString::fromLatin1(kInvalidBitmap)) {}
 
 QByteArrayView withoutGraphicHeader(QByteArrayView value) {
   if (value.size() >= kGraphicHeaderSize && readU16(value, 0) == 1 && readU16(value, 2) == 0x0100 &&

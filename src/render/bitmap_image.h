@@ -4,15 +4,15 @@
 #include <QByteArrayView>
 #include <QImage>
 #include <QString>
-#include <stdexcept>
+
+#include "core/error.h"
 
 namespace radevore::render {
 
-// A picture value that is not a Windows bitmap. what() and text() are "Bitmap image is not valid".
-class InvalidBitmapError : public std::runtime_error {
+// A picture value that is not a Windows bitmap; its text is "Bitmap image is not valid".
+class InvalidBitmapError : public Error {
  public:
   InvalidBitmapError();
-  QString text() const;
 };
 
 // Largest picture accepted, in pixels: guards against headers that announce huge images.

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <QRegularExpression>
-#include <cmath>
 #include <memory>
 
 #include "report/cups_connection.h"
+#include "report/paper_units.h"
 #include "report/report_system.h"
 
 // The PPD interface is the one place CUPS gives a queue's paper limits and default resolution
@@ -19,8 +19,9 @@ namespace radevore::report {
 
 namespace {
 
-int tenthsOfMillimetreFromPoints(float points) {
-  return static_cast<int>(std::lround(points / 72.0 * 254.0));
+// PPD sizes are in points, 72 to the inch.
+double inchesOfPoints(float points) {
+  return points / 72.0;
 }
 
 QString printerId(const cups_dest_t& dest) {
@@ -87,10 +88,11 @@ void readPpd(CupsConnection& connection, const QByteArray& queue, PrinterDetails
                                      QString::fromUtf8(marked->name), QPageSize::ExactMatch);
   }
   if (ppd->variable_sizes) {
-    details.customPaper = PaperLimits{QSize(tenthsOfMillimetreFromPoints(ppd->custom_min[0]),
-                                            tenthsOfMillimetreFromPoints(ppd->custom_min[1])),
-                                      QSize(tenthsOfMillimetreFromPoints(ppd->custom_max[0]),
-                                            tenthsOfMillimetreFromPoints(ppd->custom_max[1]))};
+    details.customPaper =
+        PaperLimits{QSize(tenthsOfMillimetre(inchesOfPoints(ppd->custom_min[0])),
+                          tenthsOfMillimetre(inchesOfPoints(ppd->custom_min[1]))),
+                    QSize(tenthsOfMillimetre(inchesOfPoints(ppd->custom_max[0])),
+                          tenthsOfMillimetre(inchesOfPoints(ppd->custom_max[1])))};
   }
   if (const ppd_attr_t* resolution = ppdFindAttr(ppd.get(), "DefaultResolution", nullptr);
       resolution && resolution->value) {

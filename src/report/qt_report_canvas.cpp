@@ -2,9 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QPen>
-#include <cfenv>
 #include <cmath>
 
+#include "report/paper_units.h"
 #include "report/report_system.h"
 
 namespace radevore::report {
@@ -47,15 +47,6 @@ QPen pen(PenStyle style, int width) {
 }
 
 }  // namespace
-
-int tenthsOfMillimetre(double inches) {
-  // nearbyint follows the current rounding mode, which is to nearest, ties to even by default.
-  const int saved = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  const double result = std::nearbyint(inches * 254.0);
-  std::fesetround(saved);
-  return static_cast<int>(result);
-}
 
 QtReportCanvas::QtReportCanvas(const PrintService& service, PrinterChoice& choice, JobFile& output)
     : service_(service), choice_(choice), output_(output) {

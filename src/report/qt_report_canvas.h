@@ -27,9 +27,6 @@ struct PrinterChoice {
 // installed printer), in dots per inch.
 inline constexpr int kDefaultResolution = 300;
 
-// Custom paper extents in tenths of a millimetre: inches * 254, rounded to nearest, ties to even.
-int tenthsOfMillimetre(double inches);
-
 // The canvas of one job on Qt. Set-up operations act on the report system's printer choice until
 // the job starts; from then on every drawing operation is painted straight into the job's file as
 // PDF, page by page, at the resolution of the chosen printer, so that pen widths and bitmap pixels

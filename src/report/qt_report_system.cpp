@@ -5,10 +5,10 @@
 #include <QDir>
 #include <optional>
 
+#include "core/reentry_guard.h"
 #include "report/cups_job.h"
 #include "report/job_file.h"
 #include "report/job_output.h"
-#include "report/running_flag.h"
 #include "report/status_window.h"
 #include "report/watched_canvas.h"
 
@@ -21,8 +21,8 @@ QtReportSystem::QtReportSystem(const PrintService& service, PdfDirectory directo
 
 ReportOutcome QtReportSystem::RunReport(const Callback& beforePrint, const Callback& print) {
   // The status window handles window messages, which could ask for another job meanwhile.
-  if (running_) throw ReportError(QStringLiteral("A report is already running"));
-  RunningFlag running(running_);
+  const ReentryGuard guard(running_);
+  if (!guard.entered()) throw ReportError(QStringLiteral("A report is already running"));
 
   if (!choice_.printer) choice_.printer = service_.printer(service_.defaultPrinterName());
 

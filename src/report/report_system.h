@@ -2,8 +2,8 @@
 
 #include <QString>
 #include <functional>
-#include <stdexcept>
 
+#include "core/error.h"
 #include "report/report_canvas.h"
 
 namespace radevore::report {
@@ -21,13 +21,9 @@ struct HandedOverJob {
 
 // An error raised by the report system (an invalid printer, an output file that cannot be
 // written), carrying its own text for the general error display.
-class ReportError : public std::runtime_error {
+class ReportError : public Error {
  public:
-  explicit ReportError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
-  const QString& text() const { return text_; }
-
- private:
-  QString text_;
+  using Error::Error;
 };
 
 // The report system that runs print jobs (RvSystem1). It keeps the current printer and its paper

@@ -2,14 +2,11 @@
 
 #include <QElapsedTimer>
 
+#include "report/job_cancelled.h"
 #include "report/qt_report_canvas.h"
 #include "report/status_window.h"
 
 namespace radevore::report {
-
-// Thrown at the drawing operation after "Cancel" was pressed; the report system catches it.
-// Not a std::exception, so that callbacks catching those let it pass.
-struct JobCancelled {};
 
 // The canvas the callbacks see: every drawing operation is passed on and a cancel stops the job at
 // the next one; the status window shows the page being drawn, and pending window messages are

@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "db/attachment.h"
 #include "print/print_run.h"
 #include "print/print_run_fakes.h"
+#include "report/job_cancelled.h"
 #include "report/recording_canvas.h"
 #include "support/fixture_db.h"
 #include "support/recording_messages.h"
@@ -23,8 +22,6 @@ using testing::NoPrinters;
 using testing::RecordingMessages;
 
 constexpr int kQueued = 1300;  // three batches of records
-
-struct StopJob {};
 
 // Runs each job on a recording canvas; the job ends after `stopAfterLabels` labels (each label
 // draws one frame) with a cancel or with an error of the output, as chosen.
@@ -45,13 +42,13 @@ class StoppingReportSystem : public report::ReportSystem {
       if (call.op != u"Rectangle") return;
       ++labelsDrawn;
       if (stop == Stop::Never || labelsDrawn < stopAfterLabels) return;
-      if (stop == Stop::Cancel) throw StopJob{};
-      throw std::runtime_error("No queda espacio en el disco");
+      if (stop == Stop::Cancel) throw report::JobCancelled();
+      throw report::ReportError(QStringLiteral("No queda espacio en el disco"));
     });
     beforePrint(canvas);
     try {
       print(canvas);
-    } catch (const StopJob&) {
+    } catch (const report::JobCancelled&) {
       return report::ReportOutcome::Cancelled;
     }
     handedOver = true;

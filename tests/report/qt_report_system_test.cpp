@@ -291,28 +291,6 @@ TEST_F(ReportJobs, PrinterWithoutCustomPaperKeepsItsOwn) {
   EXPECT_EQ(testing::pdfPageSizePoints(system_.lastPdfPath()), QSizeF(612, 792));
 }
 
-struct RoundingCase {
-  double inches;
-  int tenths;
-};
-
-void PrintTo(const RoundingCase& c, std::ostream* os) {
-  *os << c.inches << " in -> " << c.tenths << " tenths of a millimetre";
-}
-
-class PaperRounding : public ::testing::TestWithParam<RoundingCase> {};
-
-TEST_P(PaperRounding, TenthsOfMillimetreRoundTiesToEven) {
-  EXPECT_EQ(tenthsOfMillimetre(GetParam().inches), GetParam().tenths);
-}
-
-INSTANTIATE_TEST_SUITE_P(Values, PaperRounding,
-                         ::testing::Values(RoundingCase{4.0, 1016}, RoundingCase{2.5, 635},
-                                           RoundingCase{0.25, 64},   // 63.5
-                                           RoundingCase{0.75, 190},  // 190.5
-                                           RoundingCase{1.25, 318},  // 317.5
-                                           RoundingCase{0.001, 0}, RoundingCase{0.0, 0}));
-
 TEST(ReportPrinters, NoPrinterInstalledIsAnInvalidPrinter) {
   testing::ensureQtApplication();
   FakePrintService none;
