@@ -7,7 +7,7 @@
 #include "labels/label_record_source.h"
 #include "print/company_lookups.h"
 #include "render/data_catalogue.h"
-#include "report/recording_canvas.h"
+#include "support/recording_canvas.h"
 #include "support/fixture_db.h"
 
 using namespace radevore;

@@ -12,7 +12,7 @@
 #include "print/print_seams.h"
 #include "print/user_messages.h"
 #include "report/print_service.h"
-#include "report/recording_canvas.h"
+#include "support/recording_canvas.h"
 #include "report/report_system.h"
 
 namespace radevore::testing {

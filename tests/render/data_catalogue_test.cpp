@@ -9,8 +9,8 @@
 #include "format_rows.h"
 #include "labels/label_record_source.h"
 #include "print/company_lookups.h"
-#include "report/recording_canvas.h"
 #include "support/fixture_db.h"
+#include "support/recording_canvas.h"
 
 namespace radevore::render {
 namespace {

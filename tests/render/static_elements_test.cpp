@@ -5,7 +5,7 @@
 #include "bmp_samples.h"
 #include "format_rows.h"
 #include "render/bitmap_image.h"
-#include "report/recording_canvas.h"
+#include "support/recording_canvas.h"
 #include "support/case_printing.h"
 
 namespace radevore::render {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "format_rows.h"
-#include "report/recording_canvas.h"
+#include "support/recording_canvas.h"
 
 namespace radevore::render {
 namespace {

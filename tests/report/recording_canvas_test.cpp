@@ -1,4 +1,4 @@
-#include "report/recording_canvas.h"
+#include "support/recording_canvas.h"
 
 #include <gtest/gtest.h>
 
