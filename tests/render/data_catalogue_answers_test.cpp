@@ -9,7 +9,7 @@
 
 #include "format_rows.h"
 #include "render/data_catalogue.h"
-#include "report/recording_canvas.h"
+#include "support/recording_canvas.h"
 
 namespace radevore::render {
 namespace {
