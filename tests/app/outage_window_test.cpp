@@ -99,8 +99,9 @@ TEST(OutageWindow, ServerRestartShowsOneBoxAndPrintingGoesOnByItself) {
   for (const RecordingMessages::Entry& entry : messages.entries) {
     EXPECT_NE(entry.kind, RecordingMessages::Kind::Error) << entry.text.toStdString();
   }
-  testing::expectLedger(queued, testing::printedCodes(out.path()),
-                        testing::queuedCodes(served.companyOnServer()));
+  EXPECT_TRUE(testing::labelBalance(queued, testing::printedCodes(out.path()),
+                                    testing::queuedCodes(served.companyOnServer()))
+                  .balanced());
 }
 
 }  // namespace

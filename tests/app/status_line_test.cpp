@@ -153,8 +153,9 @@ TEST_F(StatusLine, AfterAConnectionErrorShowsTheErrorAndTheLabelsStayQueued) {
       << lines().value(1).toStdString();
   EXPECT_TRUE(lines().value(2).startsWith("Próxima impresión en "))
       << lines().value(2).toStdString();
-  testing::expectLedger(queued, testing::printedCodes(out_.path()),
-                        testing::queuedCodes(testing::companyParams(installation_)));
+  EXPECT_TRUE(testing::labelBalance(queued, testing::printedCodes(out_.path()),
+                                    testing::queuedCodes(testing::companyParams(installation_)))
+                  .balanced());
   EXPECT_TRUE(QDir(out_.path()).isEmpty());
   const QString picture = QStringLiteral(RADEVORE_BINARY_DIR "/status-line-after-error.png");
   EXPECT_TRUE(window_->grab().save(picture)) << picture.toStdString();

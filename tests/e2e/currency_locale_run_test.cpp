@@ -55,8 +55,9 @@ TEST_P(CurrencyLocale, WarnsOnceWhenPricesHaveNoSymbol) {
   ASSERT_TRUE(program.waitForExit(120000));
   const QString err = program.standardError();
   EXPECT_EQ(program.exitCode(), 0) << err.toStdString();
-  expectLedger(QStringList{labelCode(1), labelCode(2), labelCode(3)}, printedCodes(out.path()),
-               queuedCodes(companyParams(installation)));
+  EXPECT_TRUE(labelBalance(QStringList{labelCode(1), labelCode(2), labelCode(3)},
+                           printedCodes(out.path()), queuedCodes(companyParams(installation)))
+                  .balanced());
   EXPECT_TRUE(queuedCodes(companyParams(installation)).isEmpty());
 
   const QStringList warnings =

@@ -139,8 +139,9 @@ TEST_F(JobHistoryRun, ListsThePrintedAndTheFailedRunNewestFirstAndReprintsTheSam
   EXPECT_EQ(pdfFiles(out_.file("again")).size(), 1);
 
   // The labels: 5 printed once, the 3 of the failed run still queued.
-  expectLedger(queuedBefore + QStringList{labelCode(6), labelCode(7), labelCode(8)},
-               printedCodes(out_.file("printed")), queuedCodes(company));
+  EXPECT_TRUE(labelBalance(queuedBefore + QStringList{labelCode(6), labelCode(7), labelCode(8)},
+                           printedCodes(out_.file("printed")), queuedCodes(company))
+                  .balanced());
 }
 
 TEST_F(JobHistoryRun, APrinterJobKeepsItsDocumentAndIsReprintedOnThatPrinter) {

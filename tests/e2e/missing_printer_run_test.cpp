@@ -6,6 +6,7 @@
 
 #include "support/case_printing.h"
 #include "support/cups_server.h"
+#include "support/label_ledger.h"
 #include "support/output_ledger.h"
 
 namespace radevore::testing {
@@ -56,7 +57,7 @@ TEST_P(MissingPrinter, JobGoesToTheDefaultQueueWithOneWarning) {
   const std::vector<int> jobs = cups.acceptedJobs(queue);
   ASSERT_EQ(jobs.size(), jobsBefore + 1) << end.standardError.toStdString();
   const QStringList printed = codesInPdf(cups.jobDocument(jobs.back()));
-  EXPECT_TRUE(ledgerBalances(before, printed, shop.queued()));
+  EXPECT_TRUE(labelBalance(before, printed, shop.queued()).balanced());
   EXPECT_EQ(printed, before);
 
   const QStringList warnings = end.standardError.split(u'\n', Qt::SkipEmptyParts)

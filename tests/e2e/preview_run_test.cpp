@@ -81,7 +81,8 @@ TEST_F(PreviewRun, DrawsTheWaitingLabelsAndLeavesTheQueueAsItWas) {
   // The real run prints every previewed label once and empties the queue.
   const Finished printed = run(QStringList{"--once", "--pdf", out_.file("printed")} + login());
   ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
-  expectLedger(queuedBefore, printedCodes(out_.file("printed")), queuedCodes(company));
+  EXPECT_TRUE(labelBalance(queuedBefore, printedCodes(out_.file("printed")), queuedCodes(company))
+                  .balanced());
   EXPECT_TRUE(queuedCodes(company).isEmpty());
 }
 

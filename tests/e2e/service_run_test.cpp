@@ -62,7 +62,9 @@ TEST(Service, PrintsEveryBurstOnceThroughTwoServerRestartsAndStopsCleanly) {
   }
 
   EXPECT_TRUE(program.running()) << program.standardError().toStdString();
-  expectLedger(allQueued, printedCodes(out.path()), queuedCodes(served.companyOnServer()));
+  EXPECT_TRUE(
+      labelBalance(allQueued, printedCodes(out.path()), queuedCodes(served.companyOnServer()))
+          .balanced());
 
   program.sendSignal(SIGTERM);
   ASSERT_TRUE(program.waitForExit(5000)) << "SIGTERM did not end the service within 5 s";
@@ -116,7 +118,8 @@ TEST(Service, StartedBeforeItsServerPrintsOnceTheServerIsUp) {
   const QString log = program.standardError();
   EXPECT_EQ(linesMatching(log, " error "), 1) << log.toStdString();
   EXPECT_EQ(linesMatching(log, "Conectado de nuevo"), 1) << log.toStdString();
-  expectLedger(queued, printedCodes(out.path()), queuedCodes(served.companyOnServer()));
+  EXPECT_TRUE(labelBalance(queued, printedCodes(out.path()), queuedCodes(served.companyOnServer()))
+                  .balanced());
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_P(CatalogueLookupFault, TheRunFailsWithTheDatabasesErrorAndKeepsEveryLabel)
   }
   const testing::LabelBalance failed = testing::labelBalance(
       queuedBefore_, reports.printed, testing::queuedArticles(company_, "RT01"));
-  EXPECT_TRUE(failed.balanced()) << failed.describe().toStdString();
+  EXPECT_TRUE(failed.balanced());
   EXPECT_EQ(failed.stillQueued, kQueued);
 
   mend();
@@ -131,7 +131,7 @@ TEST_P(CatalogueLookupFault, TheRunFailsWithTheDatabasesErrorAndKeepsEveryLabel)
   EXPECT_TRUE(nextMessages.texts().empty());
   const testing::LabelBalance printed =
       testing::labelBalance(queuedBefore_, next.printed, testing::queuedArticles(company_, "RT01"));
-  EXPECT_TRUE(printed.balanced()) << printed.describe().toStdString();
+  EXPECT_TRUE(printed.balanced());
   EXPECT_EQ(printed.printed, kQueued);
 }
 

@@ -57,7 +57,7 @@ TEST_P(DatabaseErrorText, ReachesTheGeneralErrorDisplayAsWrittenAndKeepsTheLabel
   EXPECT_TRUE(QDir(out.path()).entryList({"*.pdf"}, QDir::Files).isEmpty());
   const LabelBalance balance =
       labelBalance(queued, printedArticlesIn(out.path()), queuedArticles(company, "RT01"));
-  EXPECT_TRUE(balance.balanced()) << balance.describe().toStdString();
+  EXPECT_TRUE(balance.balanced());
   EXPECT_EQ(balance.stillQueued, queued.size());
 }
 

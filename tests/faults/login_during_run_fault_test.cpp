@@ -48,7 +48,7 @@ TEST(LoginDuringRunFault, LeavingTextoDuringAJobLogsInAfterTheRunNotUnderIt) {
   const testing::LabelBalance balance =
       testing::labelBalance(queued, testing::printedArticlesIn(scope.file("pdf")),
                             testing::queuedArticles(company, "RT01"));
-  EXPECT_TRUE(balance.balanced()) << balance.describe().toStdString();
+  EXPECT_TRUE(balance.balanced());
   EXPECT_EQ(balance.printed, 400);
   EXPECT_EQ(balance.stillQueued, 0);
 

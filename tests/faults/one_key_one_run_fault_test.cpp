@@ -46,7 +46,7 @@ TEST(OneKeyOneRunFault, F2ThenCancelIsOneCancelledRunAndKeepsEveryLabel) {
   const testing::LabelBalance balance =
       testing::labelBalance(queued, testing::printedArticlesIn(scope.file("pdf")),
                             testing::queuedArticles(company, "RT01"));
-  EXPECT_TRUE(balance.balanced()) << balance.describe().toStdString();
+  EXPECT_TRUE(balance.balanced());
   EXPECT_EQ(balance.printed, 0);
   EXPECT_EQ(balance.stillQueued, 60);
   EXPECT_TRUE(station.messages.entries.empty());
@@ -58,7 +58,7 @@ TEST(OneKeyOneRunFault, F2ThenCancelIsOneCancelledRunAndKeepsEveryLabel) {
   const testing::LabelBalance after =
       testing::labelBalance(queued, testing::printedArticlesIn(scope.file("pdf")),
                             testing::queuedArticles(company, "RT01"));
-  EXPECT_TRUE(after.balanced()) << after.describe().toStdString();
+  EXPECT_TRUE(after.balanced());
   EXPECT_EQ(after.printed, 60);
 }
 

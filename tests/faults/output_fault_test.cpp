@@ -15,6 +15,7 @@
 #include <iostream>
 
 #include "support/cups_server.h"
+#include "support/label_ledger.h"
 #include "support/output_ledger.h"
 #include "support/pdf_probe.h"
 
@@ -41,7 +42,7 @@ TEST(OutputFaults, MoreThan9999PagesAreAllPrinted) {
   EXPECT_EQ(pdfInfo(shop.pdfs()[0]).value(QStringLiteral("Pages")), QStringLiteral("10050"));
   const QStringList printed = codesInPdf(shop.pdfs()[0]);
   const QStringList after = shop.queued();
-  EXPECT_TRUE(ledgerBalances(before, printed, after));
+  EXPECT_TRUE(labelBalance(before, printed, after).balanced());
   EXPECT_EQ(printed.size(), 10050);
   EXPECT_TRUE(after.isEmpty());
   // Nothing but the finished file is left in the folder.
@@ -71,7 +72,7 @@ TEST_F(QueueFaults, RefusedJobKeepsEveryLabelAndTheNextRunPrintsThemOnce) {
   EXPECT_TRUE(refused.standardError.contains(queue)) << refused.standardError.toStdString();
   EXPECT_TRUE(refused.standardError.contains(QStringLiteral("not accepting jobs")))
       << refused.standardError.toStdString();
-  EXPECT_TRUE(ledgerBalances(before, printedOn(cups(), queue), shop.queued()));
+  EXPECT_TRUE(labelBalance(before, printedOn(cups(), queue), shop.queued()).balanced());
   EXPECT_EQ(shop.queued(), before);
   // The job's temporary PDF is gone.
   EXPECT_TRUE(QDir(shop.tempDir()).isEmpty(QDir::Files | QDir::Hidden));
@@ -80,7 +81,7 @@ TEST_F(QueueFaults, RefusedJobKeepsEveryLabelAndTheNextRunPrintsThemOnce) {
   const ProgramEnd accepted = shop.run(shop.arguments(false));
   EXPECT_EQ(accepted.exitCode, 0) << accepted.standardError.toStdString();
   const QStringList printed = printedOn(cups(), queue);
-  EXPECT_TRUE(ledgerBalances(before, printed, shop.queued()));
+  EXPECT_TRUE(labelBalance(before, printed, shop.queued()).balanced());
   EXPECT_EQ(printed, before);
   EXPECT_EQ(cups().acceptedJobs(queue).size(), 1u);
   EXPECT_TRUE(QDir(shop.tempDir()).isEmpty(QDir::Files | QDir::Hidden));
@@ -99,7 +100,7 @@ TEST_F(QueueFaults, PausedQueueTakesTheJobAndTheLabelsLeaveTheQueue) {
   const ProgramEnd end = shop.run(shop.arguments(false));
   EXPECT_EQ(end.exitCode, 0) << end.standardError.toStdString();
   const QStringList printed = printedOn(cups(), queue);
-  EXPECT_TRUE(ledgerBalances(before, printed, shop.queued()));
+  EXPECT_TRUE(labelBalance(before, printed, shop.queued()).balanced());
   EXPECT_EQ(printed, before);
   EXPECT_TRUE(cups().completedJobs(queue, 0, 0).empty());  // held, not printed yet
   cups().runTool(QStringLiteral("cupsenable"), {queue});
@@ -126,7 +127,7 @@ TEST_F(QueueFaults, FrozenSchedulerEndsTheRunWithAnErrorAndKeepsTheLabels) {
   EXPECT_EQ(end.exitCode, 1);
   EXPECT_TRUE(end.standardError.contains(QStringLiteral("did not answer within 30 seconds")))
       << end.standardError.toStdString();
-  EXPECT_TRUE(ledgerBalances(before, printedOn(cups(), queue), shop.queued()));
+  EXPECT_TRUE(labelBalance(before, printedOn(cups(), queue), shop.queued()).balanced());
   EXPECT_EQ(shop.queued(), before);
   std::cout << "[ figures ] frozen scheduler: queued " << before.size() << ", still queued "
             << shop.queued().size() << ", run ended after " << elapsed / 1000.0 << " s\n";
@@ -169,7 +170,7 @@ TEST(OutputFaults, FullDiskWhileWritingLeavesNoFileAndKeepsTheLabels) {
     EXPECT_TRUE(end.standardError.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
         << end.standardError.toStdString();
     EXPECT_TRUE(shop.filesInPdfDir().isEmpty()) << shop.filesInPdfDir().join(' ').toStdString();
-    EXPECT_TRUE(ledgerBalances(before, {}, shop.queued()));
+    EXPECT_TRUE(labelBalance(before, {}, shop.queued()).balanced());
   }
 
   // The next run with room prints them all, and leaves only the finished file.
@@ -177,7 +178,7 @@ TEST(OutputFaults, FullDiskWhileWritingLeavesNoFileAndKeepsTheLabels) {
   EXPECT_EQ(again.exitCode, 0) << again.standardError.toStdString();
   ASSERT_EQ(shop.pdfs().size(), 1);
   EXPECT_EQ(shop.filesInPdfDir(), QStringList{QFileInfo(shop.pdfs()[0]).fileName()});
-  EXPECT_TRUE(ledgerBalances(before, codesInPdf(shop.pdfs()[0]), shop.queued()));
+  EXPECT_TRUE(labelBalance(before, codesInPdf(shop.pdfs()[0]), shop.queued()).balanced());
   EXPECT_TRUE(shop.queued().isEmpty());
 }
 
@@ -219,7 +220,7 @@ TEST(OutputFaults, KilledWhileWritingLeavesNoPdfAndKeepsTheLabels) {
   ASSERT_TRUE(sawPartialFile) << end.standardError.toStdString();
   EXPECT_EQ(end.exitCode, -1);
   EXPECT_TRUE(shop.filesInPdfDir().isEmpty()) << shop.filesInPdfDir().join(' ').toStdString();
-  EXPECT_TRUE(ledgerBalances(before, {}, shop.queued()));
+  EXPECT_TRUE(labelBalance(before, {}, shop.queued()).balanced());
 }
 
 }  // namespace

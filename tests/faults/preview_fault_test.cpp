@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "support/case_printing.h"
+#include "support/label_ledger.h"
 #include "support/output_ledger.h"
 
 namespace radevore::testing {
@@ -70,7 +71,7 @@ TEST_P(PreviewFaults, EveryLabelStaysQueued) {
   const QStringList after = shop.queued();
   EXPECT_EQ(after, before);
   // A preview prints nothing: the ledger balances with no label printed.
-  EXPECT_TRUE(ledgerBalances(before, {}, after));
+  EXPECT_TRUE(labelBalance(before, {}, after).balanced());
   if (c.exitCode == 0) {
     ASSERT_EQ(shop.pdfs().size(), 1);
     QStringList drawn = codesInPdf(shop.pdfs()[0]);

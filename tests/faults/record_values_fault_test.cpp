@@ -59,7 +59,7 @@ TEST(PriceListFault, AConfiguredPriceListThatIsNoWholeNumberEndsTheRunAndKeepsTh
     printed.removeIf([&](const QString& code) { return !queued.contains(code); });
     const testing::LabelBalance balance =
         testing::labelBalance(queued, printed, testing::queuedArticles(company, "RT01"));
-    EXPECT_TRUE(balance.balanced()) << balance.describe().toStdString();
+    EXPECT_TRUE(balance.balanced());
     if (c.prints) {
       EXPECT_EQ(result, PrintRunResult::Printed);
       EXPECT_EQ(balance.printed, 5);
@@ -136,7 +136,7 @@ TEST(RecordColumnsFault, AColumnTheFormatPrintsMissingOrUnreadableEndsTheRunBefo
     const testing::LabelBalance balance =
         testing::labelBalance(queued, testing::printedArticlesIn(scope.file("pdf")),
                               testing::queuedArticles(company, "RT01"));
-    EXPECT_TRUE(balance.balanced()) << balance.describe().toStdString();
+    EXPECT_TRUE(balance.balanced());
     EXPECT_EQ(balance.stillQueued, 12);
   }
 }
@@ -165,7 +165,7 @@ TEST(AmountOverflowFault, ATotalBeyondRangePrintsNothingAndIsReportedAfterTheCom
   const testing::LabelBalance balance =
       testing::labelBalance(queued, testing::printedArticlesIn(scope.file("pdf")),
                             testing::queuedArticles(company, "RT01"));
-  EXPECT_TRUE(balance.balanced()) << balance.describe().toStdString();
+  EXPECT_TRUE(balance.balanced());
   EXPECT_EQ(balance.printed, 2);
 
   ASSERT_EQ(seen.entries.size(), 1u);

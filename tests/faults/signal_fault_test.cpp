@@ -83,7 +83,7 @@ TEST_P(SignalDuringJob, StopsPromptlyWithEveryLabelPrintedOnceOrStillQueued) {
       << "the program did not end after the signal";
   const QStringList printed = printedCodes(out.path());
   const QStringList after = queuedCodes(served.companyOnServer());
-  expectLedger(before, printed, after);
+  EXPECT_TRUE(labelBalance(before, printed, after).balanced());
   if (c.signal != 0) {
     EXPECT_NE(program.exitCode(), 0) << program.standardError().toStdString();
     EXPECT_NE(program.exitCode(), -1) << "ended by the signal's default action, not by itself";

@@ -82,7 +82,7 @@ TEST(TwoStationsFault, TheSecondStationGivesWayQuietlyAndNoBoxWaitsOnHeldLabels)
   const testing::LabelBalance balance =
       testing::labelBalance(queued, testing::printedArticlesIn(scope.file("pdf")),
                             testing::queuedArticles(company, "RT01"));
-  EXPECT_TRUE(balance.balanced()) << balance.describe().toStdString();
+  EXPECT_TRUE(balance.balanced());
   EXPECT_EQ(balance.printed, 300);
 }
 
@@ -198,7 +198,7 @@ TEST_P(TwoPrograms, OnOnePrefixPrintEveryLabelOnceAndBothSucceed) {
       testing::printedArticlesIn(spoolers[0].pdf) + testing::printedArticlesIn(spoolers[1].pdf);
   const testing::LabelBalance balance = testing::labelBalance(
       queued, printed, testing::queuedArticles(served.companyOnServer(), "RT01"));
-  EXPECT_TRUE(balance.balanced()) << balance.describe().toStdString();
+  EXPECT_TRUE(balance.balanced());
   EXPECT_EQ(balance.printed, 5000);
   EXPECT_EQ(balance.stillQueued, 0);
 }

@@ -54,7 +54,7 @@ TEST(WindowClosedFault, ClosingDuringAJobCancelsItKeepsTheLabelsAndEndsTheProgra
   const testing::LabelBalance balance =
       testing::labelBalance(queued, testing::printedArticlesIn(scope.file("pdf")),
                             testing::queuedArticles(company, "RT01"));
-  EXPECT_TRUE(balance.balanced()) << balance.describe().toStdString();
+  EXPECT_TRUE(balance.balanced());
   EXPECT_EQ(balance.printed, 0);
   EXPECT_EQ(balance.stillQueued, 3000);
 }

@@ -61,20 +61,6 @@ QStringList printedCodes(const QString& pdfDirectory) {
   return codes;
 }
 
-void expectLedger(const QStringList& queuedBefore, const QStringList& printed,
-                  const QStringList& queuedAfter) {
-  const QSet<QString> before(queuedBefore.begin(), queuedBefore.end());
-  const QSet<QString> printedSet(printed.begin(), printed.end());
-  const QSet<QString> after(queuedAfter.begin(), queuedAfter.end());
-  EXPECT_EQ(printedSet.size(), printed.size()) << "a label was printed twice";
-  EXPECT_EQ(after.size(), queuedAfter.size()) << "a label is queued twice";
-  EXPECT_TRUE(QSet<QString>(printedSet).intersect(after).isEmpty())
-      << "a label was printed and is still queued";
-  EXPECT_EQ(QSet<QString>(printedSet).unite(after), before)
-      << "printed " << printed.size() << " + queued " << queuedAfter.size() << " != queued before "
-      << queuedBefore.size();
-}
-
 QStringList queuedArticles(db::Attachment& company, const QString& prefix) {
   const db::RowSet rows = company.query(
       QStringLiteral("SELECT ARTI_COD FROM ROTULOS_PENDIENTES WHERE PREF_PRE = ? ORDER BY ROPE_ID"),
@@ -155,20 +141,33 @@ LabelBalance labelBalance(const QStringList& queuedBefore, const QStringList& pr
   for (auto it = out.cbegin(); it != out.cend(); ++it) {
     if (!before.contains(it.key())) b.strangers << it.key();
   }
+  for (auto it = after.cbegin(); it != after.cend(); ++it) {
+    if (!before.contains(it.key())) b.newInQueue << it.key();
+  }
   return b;
+}
+
+::testing::AssertionResult LabelBalance::balanced() const {
+  if (printed + stillQueued == queuedBefore && printedTwice == 0 && printedAndQueued == 0 &&
+      lost == 0 && strangers.isEmpty() && newInQueue.isEmpty()) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << describe().toStdString();
 }
 
 QString LabelBalance::describe() const {
   return QStringLiteral(
              "queued before %1, printed %2, still queued %3, printed twice %4, "
-             "printed and queued %5, lost %6, never queued [%7]")
+             "printed and queued %5, lost %6, printed but never queued [%7], "
+             "queued only after [%8]")
       .arg(queuedBefore)
       .arg(printed)
       .arg(stillQueued)
       .arg(printedTwice)
       .arg(printedAndQueued)
       .arg(lost)
-      .arg(strangers.join(u','));
+      .arg(strangers.join(u','))
+      .arg(newInQueue.join(u','));
 }
 
 }  // namespace radevore::testing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -21,14 +23,10 @@ QStringList queuedCodes(const db::ConnectionParams& company);
 // The label codes printed in the PDF files of a folder, once per printed label.
 QStringList printedCodes(const QString& pdfDirectory);
 
-// Checks the ledger: every label queued before was either printed exactly once or is still
-// queued, never both, and nothing else turned up.
-void expectLedger(const QStringList& queuedBefore, const QStringList& printed,
-                  const QStringList& queuedAfter);
-
-// The same bookkeeping for any prefix and code pattern, with the balance as a value that a test
-// can print and compare. Article codes identify labels, so a test that wants to see a duplicate
-// queues distinct codes (queueNumberedLabels).
+// The ledger of a run or a provoked fault, for any prefix and code pattern: labelBalance() below,
+// checked as EXPECT_TRUE(labelBalance(before, printed, after).balanced()). Article codes
+// identify labels, so a test that wants to see a duplicate queues distinct codes
+// (queueNumberedLabels).
 
 // Article codes of the labels queued for the prefix (ROTULOS_PENDIENTES), in queue order, read
 // in a transaction of its own.
@@ -57,12 +55,11 @@ struct LabelBalance {
   int printedAndQueued = 0;  // codes printed and still queued (more than were queued)
   int lost = 0;              // queued, neither printed nor still queued
   QStringList strangers;     // printed codes that were never queued
+  QStringList newInQueue;    // codes queued after that were never queued before
 
-  // Printed plus still queued equals queued before, nothing twice, nothing in both places.
-  bool balanced() const {
-    return printed + stillQueued == queuedBefore && printedTwice == 0 && printedAndQueued == 0 &&
-           lost == 0 && strangers.isEmpty();
-  }
+  // Printed plus still queued equals queued before, nothing twice, nothing in both places, and
+  // nothing else turned up; otherwise a failure that describes the balance.
+  ::testing::AssertionResult balanced() const;
   QString describe() const;  // for test failure messages
 };
 LabelBalance labelBalance(const QStringList& queuedBefore, const QStringList& printed,

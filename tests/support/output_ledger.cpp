@@ -135,30 +135,4 @@ QStringList codesInPdf(const QString& pdf) {
   return codes;
 }
 
-bool ledgerBalances(const QStringList& queuedBefore, const QStringList& printed,
-                    const QStringList& queuedAfter) {
-  bool balanced = true;
-  QStringList accounted = printed + queuedAfter;
-  QStringList before = queuedBefore;
-  accounted.sort();
-  before.sort();
-  if (accounted != before) {
-    ADD_FAILURE() << "queued before " << queuedBefore.size() << ", printed " << printed.size()
-                  << ", still queued " << queuedAfter.size();
-    balanced = false;
-  }
-  const QSet<QString> printedSet(printed.begin(), printed.end());
-  if (printedSet.size() != printed.size()) {
-    ADD_FAILURE() << printed.size() - printedSet.size() << " labels printed twice";
-    balanced = false;
-  }
-  for (const QString& code : queuedAfter) {
-    if (printedSet.contains(code)) {
-      ADD_FAILURE() << code.toStdString() << " printed and still queued";
-      balanced = false;
-    }
-  }
-  return balanced;
-}
-
 }  // namespace radevore::testing

@@ -57,10 +57,4 @@ class LedgerInstallation {
 // The article codes printed in a PDF (every word made of a capital letter and five digits).
 QStringList codesInPdf(const QString& pdf);
 
-// The ledger of one provoked fault: every label queued before is either printed or still queued,
-// never both, and none is printed twice. Adds a test failure for each broken rule and returns
-// whether all held.
-bool ledgerBalances(const QStringList& queuedBefore, const QStringList& printed,
-                    const QStringList& queuedAfter);
-
 }  // namespace radevore::testing
