@@ -31,60 +31,13 @@ void WatchedCanvas::checkCancelled() const {
   }
 }
 
-void WatchedCanvas::drawn() {
+void WatchedCanvas::afterDrawing(bool newPage) {
+  if (newPage && status_) status_->showPage(canvas_.pageCount());
   if (!sinceUpdate_.isValid() || sinceUpdate_.elapsed() >= kUpdateIntervalMs) {
     update();
   } else {
     checkCancelled();
   }
-}
-
-void WatchedCanvas::SetPen(PenStyle style, int width) {
-  canvas_.SetPen(style, width);
-  drawn();
-}
-
-void WatchedCanvas::SetFont(const QString& face, int size) {
-  canvas_.SetFont(face, size);
-  drawn();
-}
-
-void WatchedCanvas::PrintAt(double x, double y, const QString& text) {
-  canvas_.PrintAt(x, y, text);
-  drawn();
-}
-
-void WatchedCanvas::PrintRightAt(double x, double y, const QString& text) {
-  canvas_.PrintRightAt(x, y, text);
-  drawn();
-}
-
-void WatchedCanvas::MoveTo(double x, double y) {
-  canvas_.MoveTo(x, y);
-  drawn();
-}
-
-void WatchedCanvas::LineTo(double x, double y) {
-  canvas_.LineTo(x, y);
-  drawn();
-}
-
-void WatchedCanvas::Rectangle(double x1, double y1, double x2, double y2) {
-  canvas_.Rectangle(x1, y1, x2, y2);
-  drawn();
-}
-
-void WatchedCanvas::DrawBitmap(double x, double y, double scaleX, double scaleY,
-                               const QImage& bitmap) {
-  canvas_.DrawBitmap(x, y, scaleX, scaleY, bitmap);
-  drawn();
-}
-
-void WatchedCanvas::NewPage() {
-  canvas_.NewPage();
-  // The page number is shown at once; setting a label's text costs next to nothing.
-  if (status_) status_->showPage(canvas_.pageCount());
-  drawn();
 }
 
 }  // namespace radevore::report
