@@ -7,8 +7,8 @@
 #include "labels/label_record_source.h"
 #include "print/company_lookups.h"
 #include "render/data_catalogue.h"
-#include "support/recording_canvas.h"
 #include "support/fixture_db.h"
+#include "support/recording_canvas.h"
 
 using namespace radevore;
 

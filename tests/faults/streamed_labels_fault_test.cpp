@@ -8,8 +8,8 @@
 #include "print/print_run.h"
 #include "print/print_run_fakes.h"
 #include "report/job_cancelled.h"
-#include "support/recording_canvas.h"
 #include "support/fixture_db.h"
+#include "support/recording_canvas.h"
 #include "support/recording_messages.h"
 
 namespace radevore {

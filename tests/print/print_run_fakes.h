@@ -12,8 +12,8 @@
 #include "print/print_seams.h"
 #include "print/user_messages.h"
 #include "report/print_service.h"
-#include "support/recording_canvas.h"
 #include "report/report_system.h"
+#include "support/recording_canvas.h"
 
 namespace radevore::testing {
 

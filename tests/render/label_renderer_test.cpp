@@ -9,9 +9,9 @@
 #include "data_printer_fake.h"
 #include "format_rows.h"
 #include "render/bitmap_image.h"
-#include "support/recording_canvas.h"
 #include "report/report_system.h"
 #include "support/case_printing.h"
+#include "support/recording_canvas.h"
 
 namespace radevore::render {
 namespace {

@@ -5,8 +5,8 @@
 #include "bmp_samples.h"
 #include "format_rows.h"
 #include "render/bitmap_image.h"
-#include "support/recording_canvas.h"
 #include "support/case_printing.h"
+#include "support/recording_canvas.h"
 
 namespace radevore::render {
 namespace {
