@@ -1,11 +1,17 @@
 // Figures for one whole print run of 5,000 queued labels on the RT01 format (three labels a
 // row, 24 a Letter page): the label fetch, the drawing, and the whole run, once onto a recording
 // canvas and once written as a PDF file.
+//
+//   print_run_bench [--labels N] [--no-pdf]
+//
+// --no-pdf leaves out the PDF run, so that an instruction count (valgrind --tool=callgrind) sees
+// the program's own work rather than Qt's PDF engine.
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 
 #include "db/attachment.h"
@@ -23,17 +29,15 @@ using namespace radevore;
 
 namespace {
 
-constexpr int kLabels = 5000;
-
 // Queues the labels in one statement, cycling through the articles that have a price.
-void queueLabels(db::Attachment& company) {
+void queueLabels(db::Attachment& company, int labelCount) {
   company.execute(
       QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
                      "INSERT INTO ROTULOS_PENDIENTES (PREF_PRE, ARTI_COD) VALUES ('RT01', "
                      "CASE MOD(:I, 7) WHEN 0 THEN '00123' WHEN 1 THEN '00300' WHEN 2 THEN 'A''1' "
                      "WHEN 3 THEN '00400' WHEN 4 THEN '00500' WHEN 5 THEN '00600' "
                      "ELSE '00700' END); I = I + 1; END END")
-          .arg(kLabels));
+          .arg(labelCount));
 }
 
 // Passes jobs on to another report system and times their print callback, which draws every
@@ -87,14 +91,14 @@ RunFigures run(db::Attachment& company, report::ReportSystem& output,
   return figures;
 }
 
-void printFigures(const char* name, const RunFigures& f) {
+void printFigures(const char* name, const RunFigures& f, int labelCount) {
   std::printf("%s\n", name);
   std::printf("  result             %s\n",
               f.result == print::PrintRunResult::Printed ? "printed" : "NOT PRINTED");
   std::printf("  render (draw)      %9.1f ms\n", f.renderMs);
   std::printf("  whole run          %9.1f ms  (of it outside drawing: %.1f ms)\n", f.totalMs,
               f.totalMs - f.renderMs);
-  std::printf("  labels per second  %9.0f\n", kLabels / (f.totalMs / 1000.0));
+  std::printf("  labels per second  %9.0f\n", labelCount / (f.totalMs / 1000.0));
 }
 
 }  // namespace
@@ -102,6 +106,19 @@ void printFigures(const char* name, const RunFigures& f) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  int labelCount = 5000;
+  bool pdfRun = true;
+  const QStringList args = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    if (args[i] == u"--labels" && i + 1 < args.size()) {
+      labelCount = std::max(1, args[++i].toInt());
+    } else if (args[i] == u"--no-pdf") {
+      pdfRun = false;
+    } else {
+      std::fprintf(stderr, "usage: print_run_bench [--labels N] [--no-pdf]\n");
+      return 2;
+    }
+  }
 
   testing::TempDir dir;
   testing::TempDir pdfDir;
@@ -117,11 +134,11 @@ int main(int argc, char** argv) {
   printers.printers.push_back(printer);
   printers.defaultName = printer.name;
 
-  std::printf("print run of %d labels, format RT01 (3 a row, 24 a page)\n", kLabels);
+  std::printf("print run of %d labels, format RT01 (3 a row, 24 a page)\n", labelCount);
   std::printf("peak memory before         %8ld kB\n", peakKilobytes());
 
   // The fetch alone: the procedure with its barcode lookups, rolled back so the labels stay.
-  queueLabels(company);
+  queueLabels(company, labelCount);
   // Twice: the first fetch also warms the database's page cache.
   for (const char* pass : {"cold", "warm"}) {
     db::Transaction fetch = company.startTransaction(db::TransactionMode::ReadWrite);
@@ -138,7 +155,7 @@ int main(int argc, char** argv) {
   {
     testing::RecordingReportSystem recording;
     const RunFigures f = run(company, recording, printers);
-    printFigures("(a) recording canvas", f);
+    printFigures("(a) recording canvas", f, labelCount);
     if (!recording.jobs.empty()) {
       std::printf("  canvas calls       %9zu\n", recording.jobs[0]->calls().size());
       std::printf("  pages              %9zu\n", recording.jobs[0]->callsOf("NewPage").size() + 1);
@@ -146,11 +163,12 @@ int main(int argc, char** argv) {
     std::printf("  peak memory        %9ld kB\n", peakKilobytes());
   }
 
-  queueLabels(company);
+  if (!pdfRun) return 0;
+  queueLabels(company, labelCount);
   {
     report::QtReportSystem pdf(printers, report::PdfDirectory{pdfDir.path()});
     const RunFigures f = run(company, pdf, printers);
-    printFigures("(b) PDF file", f);
+    printFigures("(b) PDF file", f, labelCount);
     const QString path = pdf.lastPdfPath();
     std::printf("  pages              %9s\n",
                 qPrintable(testing::pdfInfo(path).value(QStringLiteral("Pages"))));
