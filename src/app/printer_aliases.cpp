@@ -2,7 +2,7 @@
 
 #include "app/install_directory.h"
 #include "app/local_file.h"
-#include "db/code_page.h"
+#include "core/code_page.h"
 #include "print/user_messages.h"
 
 namespace radevore::app {
@@ -13,7 +13,7 @@ QString findPrinterName(QByteArrayView bytes, const QString& alias) {
   while (start < bytes.size()) {
     qsizetype end = start;
     while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
-    const QString line = db::decodeWindows1252(bytes.sliced(start, end - start));
+    const QString line = decodeWindows1252(bytes.sliced(start, end - start));
     const qsizetype at = line.indexOf(key, 0, Qt::CaseSensitive);
     if (at >= 0) {
       const QString name = line.mid(at + key.size());

@@ -1,14 +1,14 @@
 #include "app/server_list.h"
 
 #include "app/local_file.h"
-#include "db/code_page.h"
+#include "core/code_page.h"
 
 namespace radevore::app {
 
 namespace {
 
 QString entryOf(const QByteArray& line) {
-  return db::decodeWindows1252(
+  return decodeWindows1252(
       QByteArrayView(line).first(std::min<qsizetype>(line.size(), kServerLineLimit)));
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "db/code_page.h"
+#include "core/code_page.h"
 #include "db/db_error.h"
 #include "db/fb_api.h"
 #include "db/message_codec.h"

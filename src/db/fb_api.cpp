@@ -3,7 +3,7 @@
 #include <QStringDecoder>
 #include <vector>
 
-#include "db/code_page.h"
+#include "core/code_page.h"
 #include "db/db_error.h"
 
 namespace radevore::db::fb {

@@ -39,6 +39,8 @@ class Row {
   const Value& operator[](QStringView name) const;
   // Convenience: the text form of the named column (null reads as "").
   QString text(QStringView name) const { return (*this)[name].toText(); }
+  // The values, taken out of the row, for a reader that keeps them in a form of its own.
+  std::vector<Value> takeValues() && { return std::move(values_); }
 
  private:
   std::shared_ptr<const Columns> columns_;

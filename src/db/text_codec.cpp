@@ -1,6 +1,6 @@
 #include "db/text_codec.h"
 
-#include "db/code_page.h"
+#include "core/code_page.h"
 
 namespace radevore::db {
 

@@ -91,20 +91,19 @@ void LabelRecordStream::close() {
   position_ = 0;
 }
 
-// Positions of the columns the computation reads, found once per result: every row of a
-// result has the same columns. A column the procedure does not return reads through the row's
-// own lookup, which raises its "not found" error.
-const db::Value& LabelRecordStream::column(const db::Row& row, int which) {
-  if (positions_.empty()) {
-    positions_.push_back(row.columns().indexOf(u"ARTICULO"));
-    for (const QString& name : kPrices) positions_.push_back(row.columns().indexOf(name));
-    for (const QString& name : kQuantities) positions_.push_back(row.columns().indexOf(name));
-  }
-  const int at = positions_[static_cast<size_t>(which)];
-  if (at >= 0) return row.at(at);
-  return row[which == 0   ? QStringView(u"ARTICULO")
-             : which <= 4 ? QStringView(kPrices[which - 1])
-                          : QStringView(kQuantities[which - 5])];
+namespace {
+
+QStringView columnName(int which) {
+  return which == 0   ? QStringView(u"ARTICULO")
+         : which <= 4 ? QStringView(kPrices[which - 1])
+                      : QStringView(kQuantities[which - 5]);
+}
+
+}  // namespace
+
+// A column the procedure does not return raises the record's "not found" error when read.
+const db::Value& LabelRecordStream::column(const LabelRecord& record, int which) const {
+  return record.at(positions_[static_cast<size_t>(which)], columnName(which));
 }
 
 bool LabelRecordStream::fill() {
@@ -118,9 +117,17 @@ bool LabelRecordStream::fill() {
       exhausted_ = true;
       break;
     }
+    // Every row of a result has the same columns: their names and the positions the
+    // computation reads are found once.
+    if (!columns_) {
+      columns_ = std::make_shared<const RecordColumns>(row->columns().names());
+      for (int which = 0; which < 9; ++which)
+        positions_.push_back(columns_->indexOf(columnName(which)));
+    }
     LabelRecord record;
-    record.row = std::move(*row);
-    articles << column(record.row, 0).toText();
+    record.columns = columns_;
+    record.values = std::move(*row).takeValues();
+    articles << column(record, 0).toText();
     batch_.push_back(std::move(record));
   }
   if (batch_.empty()) return false;
@@ -135,8 +142,8 @@ bool LabelRecordStream::fill() {
     }
     for (int n = 0; n < 4; ++n) {
       const auto i = static_cast<size_t>(n);
-      const db::Value& price = column(record.row, 1 + n);
-      const db::Value& quantity = column(record.row, 5 + n);
+      const db::Value& price = column(record, 1 + n);
+      const db::Value& quantity = column(record, 5 + n);
       record.totPrecio[i] = quantityBreakTotal(price, quantity);
       if (!record.totPrecio[i])
         record.totPrecioOverflow[i] = quantityBreakOverflows(price, quantity);

@@ -49,8 +49,8 @@ class LabelRecordStream : public LabelRecords {
 
  private:
   bool fill();
-  // ARTICULO (0), PRECIO1..4 (1..4), CANTMIN1..4 (5..8) of a row of this result.
-  const db::Value& column(const db::Row& row, int which);
+  // ARTICULO (0), PRECIO1..4 (1..4), CANTMIN1..4 (5..8) of a record of this result.
+  const db::Value& column(const LabelRecord& record, int which) const;
 
   db::Cursor cursor_;
   BatchedLookup lookup_;
@@ -58,6 +58,8 @@ class LabelRecordStream : public LabelRecords {
   std::vector<LabelRecord> batch_;
   size_t position_ = 0;
   bool exhausted_ = false;
+  // The result's columns and the positions column() reads, found with its first row.
+  std::shared_ptr<const RecordColumns> columns_;
   std::vector<int> positions_;
 };
 

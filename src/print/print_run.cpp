@@ -8,7 +8,7 @@
 #include "db/attachment.h"
 #include "db/db_error.h"
 #include "db/transaction.h"
-#include "labels/label_format.h"
+#include "labels/label_format_load.h"
 #include "labels/label_record_source.h"
 #include "print/cancellable_canvas.h"
 #include "print/company_lookups.h"
@@ -194,7 +194,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company) {
     records.check(*first);  // the result's columns, before anything is drawn
 
     const render::LabelRenderer renderer(*format, catalogue);
-    const QString firstArticle = first->row.text(u"ARTICULO");
+    const QString firstArticle = first->article();
 
     report::ReportOutcome outcome = report::ReportOutcome::Cancelled;
     try {

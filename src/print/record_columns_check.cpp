@@ -7,14 +7,14 @@ namespace radevore::print {
 
 namespace {
 
-bool readsAsNumber(const db::Value& value) {
+bool readsAsNumber(const Value& value) {
   switch (value.kind()) {
-    case db::Value::Kind::Null:
-    case db::Value::Kind::Integer:
-    case db::Value::Kind::Decimal:
-    case db::Value::Kind::Float:
+    case Value::Kind::Null:
+    case Value::Kind::Integer:
+    case Value::Kind::Decimal:
+    case Value::Kind::Float:
       return true;
-    case db::Value::Kind::Text:
+    case Value::Kind::Text:
       // The record source reads number texts with '.' as their separator; an empty one is no
       // value.
       return value.asString().isEmpty() || labels::Amount::parse(value.asString(), u'.');
@@ -27,11 +27,9 @@ bool readsAsNumber(const db::Value& value) {
 
 CheckedRecords::CheckedRecords(labels::LabelRecords& records, const labels::LabelFormat& format)
     : records_(records) {
-  for (const db::Row& element : format.dataElements) {
-    if (!element.has(u"DAFO_IMPRIME") || element.text(u"DAFO_IMPRIME") != u"S") continue;
-    if (!element.has(u"DAFO_DATO")) continue;
-    for (render::RecordColumnUse& use :
-         render::DataCatalogue::recordColumnsOf(element.text(u"DAFO_DATO"))) {
+  for (const labels::DataElement& element : format.dataElements) {
+    if (element.print != u"S") continue;
+    for (render::RecordColumnUse& use : render::DataCatalogue::recordColumnsOf(element.name)) {
       used_.push_back(std::move(use));
     }
   }
@@ -45,21 +43,27 @@ const labels::LabelRecord* CheckedRecords::next() {
 }
 
 void CheckedRecords::check(const labels::LabelRecord& record) {
-  for (const render::RecordColumnUse& use : used_) {
-    // The row throws the data layer's own error for a column the result does not have.
-    const db::Value& value = record.row[use.column];
+  if (!checkedColumns_ || checkedColumns_ != record.columns) {
+    checkedColumns_ = record.columns;
+    positions_.clear();
+    for (const render::RecordColumnUse& use : used_)
+      positions_.push_back(record.columns ? record.columns->indexOf(use.column) : -1);
+  }
+  for (size_t i = 0; i < used_.size(); ++i) {
+    const render::RecordColumnUse& use = used_[i];
+    // The record throws the data layer's own error for a column the result does not have.
+    const Value& value = record.at(positions_[i], use.column);
     if (use.number && !readsAsNumber(value)) {
       throw db::DbError(QStringLiteral("Field '%1' cannot be read as a number: '%2' (article %3)")
-                            .arg(use.column, value.toText(), record.row.text(u"ARTICULO")));
+                            .arg(use.column, value.toText(), record.article()));
     }
   }
   for (int n = 0; n < 4; ++n) {
     if (!record.totPrecioOverflow[static_cast<size_t>(n)]) continue;
     const QString number = QString::number(n + 1);
     overflows_ << QStringLiteral("TOTAL PRECIO%1 del artículo %2: %3 x %4")
-                      .arg(number, record.row.text(u"ARTICULO"),
-                           record.row.text(QStringLiteral("PRECIO") + number),
-                           record.row.text(QStringLiteral("CANTMIN") + number));
+                      .arg(number, record.article(), record.text(QStringLiteral("PRECIO") + number),
+                           record.text(QStringLiteral("CANTMIN") + number));
   }
   lastChecked_ = &record;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "labels/label_format.h"
@@ -13,7 +14,8 @@ namespace radevore::print {
 // columns the format's printed data elements read: a column the procedure did not return, or a
 // value a number element cannot read as a number, throws db::DbError with the data layer's text
 // ("Field 'PRECIO' not found") and ends the job before it is handed over. Totals left out of a
-// record because they were beyond range are noted for the user.
+// record because they were beyond range are noted for the user. The columns are found once for
+// each set of record columns, then read by position.
 class CheckedRecords : public labels::LabelRecords {
  public:
   CheckedRecords(labels::LabelRecords& records, const labels::LabelFormat& format);
@@ -28,6 +30,9 @@ class CheckedRecords : public labels::LabelRecords {
  private:
   labels::LabelRecords& records_;
   std::vector<render::RecordColumnUse> used_;
+  // The positions of used_'s columns in checkedColumns_ (-1: absent), held with those columns.
+  std::shared_ptr<const labels::RecordColumns> checkedColumns_;
+  std::vector<int> positions_;
   QStringList overflows_;
   const labels::LabelRecord* lastChecked_ = nullptr;
 };

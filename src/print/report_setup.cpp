@@ -28,11 +28,11 @@ QString missingPrinterWarning(const QString& alias, const QString& printer) {
 QString RvSystem1BeforePrint(report::ReportCanvas& canvas, const labels::LabelFormat& format,
                              const QString& article, SettingsLookup& settings,
                              PrinterAliases& aliases, const report::PrintService& printers) {
-  const db::Row& header = format.header;
+  const labels::FormatHeader& header = format.header;
   const QStringList names = printers.printerNames();
 
   QString warning;
-  const QString alias = header.text(u"FORM_IMPRE");
+  const QString& alias = header.printerAlias;
   if (!alias.isEmpty()) {
     const QString preview =
         settings.configuracion(QStringLiteral("INVENTARIO"), QStringLiteral("GENERAL"),
@@ -47,13 +47,10 @@ QString RvSystem1BeforePrint(report::ReportCanvas& canvas, const labels::LabelFo
     }
   }
 
-  const db::Value& width = header[u"FORM_PAPELAN"];
-  const db::Value& height = header[u"FORM_PAPELAL"];
-  if (width.isGiven() && height.isGiven())
-    canvas.SetPaperSize(0, width.asDouble(), height.asDouble());
+  if (header.paperWidth && header.paperHeight)
+    canvas.SetPaperSize(0, *header.paperWidth, *header.paperHeight);
 
-  if (header.text(u"FORM_HORIZONTAL") == QLatin1String("S"))
-    canvas.SetOrientation(report::Orientation::Landscape);
+  if (header.landscape == QLatin1String("S")) canvas.SetOrientation(report::Orientation::Landscape);
 
   canvas.SetTitle(jobTitle(article));
   return warning;

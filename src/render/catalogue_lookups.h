@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <cstdint>
 
-#include "db/value.h"
+#include "core/value.h"
 
 namespace radevore::render {
 
@@ -23,9 +23,9 @@ class CatalogueLookups {
   // their look-ups can be answered together.
   virtual void expectArticles(const QStringList& codes) = 0;
   // The article's value, or null when there is no such article.
-  virtual db::Value article(Article which, const QString& code) = 0;
+  virtual Value article(Article which, const QString& code) = 0;
   // The value of the latest audited insertion of the document, or null when there is none.
-  virtual db::Value audit(Audit which, std::int64_t document) = 0;
+  virtual Value audit(Audit which, std::int64_t document) = 0;
 };
 
 }  // namespace radevore::render

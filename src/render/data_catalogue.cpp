@@ -1,6 +1,7 @@
 #include "render/data_catalogue.h"
 
 #include <QHash>
+#include <iterator>
 
 #include "render/text_output.h"
 
@@ -111,6 +112,9 @@ const QHash<QString, const Entry*>& entriesByName() {
   return map;
 }
 
+constexpr int kUnresolved = -2;
+constexpr auto kEntries = static_cast<int>(std::size(kCatalogue));
+
 // The audited document as a number: digits only, within 64 bits.
 std::optional<std::int64_t> auditedDocumentNumber(const QString& text) {
   if (text.isEmpty()) return std::nullopt;
@@ -174,33 +178,46 @@ std::vector<RecordColumnUse> DataCatalogue::recordColumnsOf(const QString& dataN
 
 // The text form of a value: decimals exactly in their plain form with the regional separator,
 // dates in the short date format.
-QString DataCatalogue::valueText(const db::Value& value) const {
+QString DataCatalogue::valueText(const Value& value) const {
   switch (value.kind()) {
-    case db::Value::Kind::Decimal:
+    case Value::Kind::Decimal:
       if (value.scale() <= 4) {
         return labels::Amount::fromDecimal(value.asInteger(), value.scale())
             .plainText(regional_.decimalSeparator());
       }
       return value.toText(regional_.decimalSeparator());
-    case db::Value::Kind::Date:
+    case Value::Kind::Date:
       return regional_.formatShortDate(value.asDate());
-    case db::Value::Kind::Timestamp:
+    case Value::Kind::Timestamp:
       return regional_.formatTimestamp(value.asTimestamp());
     default:
       return value.toText(regional_.decimalSeparator());
   }
 }
 
-void DataCatalogue::print(report::ReportCanvas& canvas, const db::Row& element,
+int DataCatalogue::positionOf(int entry, const char* column,
+                              const std::shared_ptr<const labels::RecordColumns>& columns) {
+  if (resolvedFor_ != columns || positions_.empty()) {
+    resolvedFor_ = columns;
+    positions_.assign(static_cast<size_t>(kEntries), kUnresolved);
+  }
+  int& position = positions_[static_cast<size_t>(entry)];
+  if (position == kUnresolved)
+    position = columns ? columns->indexOf(QString::fromLatin1(column)) : -1;
+  return position;
+}
+
+void DataCatalogue::print(report::ReportCanvas& canvas, const labels::DataElement& element,
                           const labels::LabelRecord& record, double x, double y) {
-  const db::Value& dato = element[u"DAFO_DATO"];
-  if (dato.isNull()) return;
-  const auto found = entriesByName().constFind(dato.toText());
+  const auto found = entriesByName().constFind(element.name);
   if (found == entriesByName().constEnd()) return;
   const Entry& e = **found;
 
-  const QString decimals = element.has(u"DAFO_FORMATO") ? element.text(u"DAFO_FORMATO") : QString();
-  auto column = [&]() -> const db::Value& { return record.row[QString::fromLatin1(e.column)]; };
+  const QString& decimals = element.decimals;
+  auto column = [&]() -> const Value& {
+    const auto entry = static_cast<int>(&e - kCatalogue);
+    return record.at(positionOf(entry, e.column, record.columns), QLatin1String(e.column));
+  };
   auto text = [&](const QString& value) { imprima_cadena(canvas, value, x, y, element); };
   auto number = [&](const QString& value) {
     imprima_numero(canvas, value, x, y, e.currency, decimals, regional_);
@@ -215,9 +232,9 @@ void DataCatalogue::print(report::ReportCanvas& canvas, const db::Row& element,
       break;
     case Source::ShortDate:
     case Source::DateInWords: {
-      const db::Value& date = column();
+      const Value& date = column();
       QString value;
-      if (date.kind() == db::Value::Kind::Date || date.kind() == db::Value::Kind::Timestamp) {
+      if (date.kind() == Value::Kind::Date || date.kind() == Value::Kind::Timestamp) {
         value = e.source == Source::ShortDate ? regional_.formatShortDate(date.asDate())
                                               : regional_.formatDateInWords(date.asDate());
       } else {
@@ -238,13 +255,12 @@ void DataCatalogue::print(report::ReportCanvas& canvas, const db::Row& element,
       text(valueText(column()));
       break;
     case Source::PoundPrice: {
-      const db::Value flag =
-          lookups_.article(CatalogueLookups::Article::PesoAuto, record.row.text(u"ARTICULO"));
+      const Value flag = lookups_.article(CatalogueLookups::Article::PesoAuto, record.article());
       if (flag.toText() != u"S") break;
-      const db::Value& price = column();
+      const Value& price = column();
       if (price.isNull()) break;
       const auto amount =
-          price.kind() == db::Value::Kind::Decimal
+          price.kind() == Value::Kind::Decimal
               ? std::optional(labels::Amount::fromDecimal(price.asInteger(), price.scale()))
               : labels::Amount::parse(valueText(price), regional_.decimalSeparator());
       if (!amount) break;
@@ -260,7 +276,7 @@ void DataCatalogue::print(report::ReportCanvas& canvas, const db::Row& element,
     case Source::ArticleLookup: {
       const auto which = e.index == kUnidad ? CatalogueLookups::Article::Unidad
                                             : CatalogueLookups::Article::Invima;
-      const QString answer = valueText(lookups_.article(which, record.row.text(u"ARTICULO")));
+      const QString answer = valueText(lookups_.article(which, record.article()));
       if (!answer.isEmpty()) text(answer);
       break;
     }

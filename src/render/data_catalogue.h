@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "render/catalogue_lookups.h"
@@ -30,13 +31,15 @@ struct RecordColumnUse {
 // label record and prints it through the text or number output. Names are matched exactly.
 //
 // Lives for one print run. The article and audit values come from `lookups`, asked only when
-// an element needs one; their errors propagate.
+// an element needs one; their errors propagate. The record column a data name reads is found
+// once for the records' set of columns (once per run for the records of one result), then read
+// by position.
 class DataCatalogue : public DataElementPrinter {
  public:
   DataCatalogue(CatalogueLookups& lookups, RegionalSettings regional, WindowTexts window);
   ~DataCatalogue() override;
 
-  void print(report::ReportCanvas& canvas, const db::Row& element,
+  void print(report::ReportCanvas& canvas, const labels::DataElement& element,
              const labels::LabelRecord& record, double x, double y) override;
 
   // The 61 data names in the catalogue's order.
@@ -46,11 +49,17 @@ class DataCatalogue : public DataElementPrinter {
   static std::vector<RecordColumnUse> recordColumnsOf(const QString& dataName);
 
  private:
-  QString valueText(const db::Value& value) const;
+  QString valueText(const Value& value) const;
+  // The position of the entry's record column in the record's columns, found once for them.
+  int positionOf(int entry, const char* column,
+                 const std::shared_ptr<const labels::RecordColumns>& columns);
 
   CatalogueLookups& lookups_;
   RegionalSettings regional_;
   WindowTexts window_;
+  // The columns the positions belong to, held so that no other set can take their address.
+  std::shared_ptr<const labels::RecordColumns> resolvedFor_;
+  std::vector<int> positions_;  // per catalogue entry; kUnresolved until first needed
 };
 
 }  // namespace radevore::render

@@ -5,19 +5,16 @@
 
 namespace radevore::render {
 
-int intValueOf(const db::Value& value) {
-  const std::int64_t v = value.toIntegerOr0();
-  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+int intValueOf(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
                                                    std::numeric_limits<int>::max()));
 }
 
-FontChoice chooseFont(const db::Row& element, QStringView faceColumn, QStringView sizeColumn,
-                      const db::Row& header) {
+FontChoice chooseFont(const QString& face, std::optional<std::int64_t> size,
+                      const labels::FormatHeader& header) {
   FontChoice font;
-  const db::Value& face = element[faceColumn];
-  font.face = face.isGiven() ? face.toText() : header.text(u"FORM_FONT");
-  const db::Value& size = element[sizeColumn];
-  font.size = intValueOf(size.isGiven() ? size : header[u"FORM_FSIZE"]);
+  font.face = face.isEmpty() ? header.font : face;
+  font.size = intValueOf(size ? *size : header.fontSize.value_or(0));
   return font;
 }
 

@@ -2,21 +2,21 @@
 
 namespace radevore::render {
 
-LabelLayout::LabelLayout(const db::Row& header, const PageScale& scale)
+LabelLayout::LabelLayout(const labels::FormatHeader& header, const PageScale& scale)
     : scale_(scale),
-      pitchX_(header[u"FORM_ENTRELINEA"].toIntegerOr0()),
-      pitchY_(header[u"FORM_FSIZE"].toIntegerOr0()),
-      labelsPerRow_(header[u"FORM_NROITEMS"].toIntegerOr0()) {}
+      pitchX_(header.labelPitchX.value_or(0)),
+      pitchY_(header.fontSize.value_or(0)),
+      labelsPerRow_(header.labelsPerRow.value_or(0)) {}
 
-double LabelLayout::x(const db::Value& posX, std::int64_t columna) const {
+double LabelLayout::x(std::optional<std::int64_t> posX, std::int64_t columna) const {
   const double unit = scale_.x();
-  return static_cast<double>(posX.toIntegerOr0()) * unit +
+  return static_cast<double>(posX.value_or(0)) * unit +
          static_cast<double>(pitchX_) * static_cast<double>(columna) * unit;
 }
 
-double LabelLayout::y(const db::Value& posY, std::int64_t fila) const {
+double LabelLayout::y(std::optional<std::int64_t> posY, std::int64_t fila) const {
   const double unit = scale_.y();
-  return static_cast<double>(posY.toIntegerOr0()) * unit +
+  return static_cast<double>(posY.value_or(0)) * unit +
          static_cast<double>(pitchY_) * static_cast<double>(fila) * unit;
 }
 

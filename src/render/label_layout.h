@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
-#include "db/row_set.h"
+#include "labels/format_header.h"
 #include "render/page_scale.h"
 
 namespace radevore::render {
@@ -15,10 +16,10 @@ namespace radevore::render {
 // with null values read as 0, computed in double.
 class LabelLayout {
  public:
-  LabelLayout(const db::Row& header, const PageScale& scale);
+  LabelLayout(const labels::FormatHeader& header, const PageScale& scale);
 
-  double x(const db::Value& posX, std::int64_t columna) const;
-  double y(const db::Value& posY, std::int64_t fila) const;
+  double x(std::optional<std::int64_t> posX, std::int64_t columna) const;
+  double y(std::optional<std::int64_t> posY, std::int64_t fila) const;
   // FORM_NROITEMS, labels per row (null reads as 0).
   std::int64_t labelsPerRow() const { return labelsPerRow_; }
   const PageScale& scale() const { return scale_; }

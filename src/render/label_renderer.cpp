@@ -18,22 +18,18 @@ struct SheetPosition {
   std::int64_t fila = 0;
 };
 
-bool isFlag(const db::Row& row, QStringView column, QStringView flag) {
-  return row.text(column) == flag;
-}
-
 void runStaticPass(StaticPass pass, report::ReportCanvas& canvas, const labels::LabelFormat& format,
                    const LabelLayout& layout, SheetPosition& at, StaticPictures& pictures) {
-  for (const db::Row& element : format.staticElements) {
-    const double x = layout.x(element[u"FOLI_POSX"], at.columna);
-    double y = layout.y(element[u"FOLI_POSY"], at.fila);
+  for (const labels::StaticElement& element : format.staticElements) {
+    const double x = layout.x(element.posX, at.columna);
+    double y = layout.y(element.posY, at.fila);
     // The page break looks at every static element, before its filter and type.
     if (y > canvas.PageHeight()) {
       canvas.NewPage();
       at.fila = 0;
-      y = layout.y(element[u"FOLI_POSY"], at.fila);
+      y = layout.y(element.posY, at.fila);
     }
-    if (isFlag(element, u"FOLI_LIQUIDA", u"S")) continue;
+    if (element.settled == u"S") continue;
     if (pass == StaticPass::Shapes) {
       drawStaticShape(canvas, element, layout.scale(), x, y, &pictures);
     } else {
@@ -45,13 +41,14 @@ void runStaticPass(StaticPass pass, report::ReportCanvas& canvas, const labels::
 void runDataPass(report::ReportCanvas& canvas, const labels::LabelFormat& format,
                  const LabelLayout& layout, const SheetPosition& at,
                  const labels::LabelRecord& record, DataElementPrinter& printer) {
-  for (const db::Row& element : format.dataElements) {
-    if (!isFlag(element, u"DAFO_IMPRIME", u"S")) continue;
-    if (!isFlag(element, u"DAFO_REPITE", u"N")) continue;
-    if (isFlag(element, u"DAFO_LIQUIDA", u"S")) continue;
-    const double x = layout.x(element[u"DAFO_POSX"], at.columna);
-    const double y = layout.y(element[u"DAFO_POSY"], at.fila);
-    const FontChoice font = chooseFont(element, u"DAFO_FONT", u"DAFO_FSIZE", format.header);
+  for (const labels::DataElement& element : format.dataElements) {
+    // Flags compare exactly: only "S" prints, only "N" repeats on every label.
+    if (element.print != u"S") continue;
+    if (element.repeat != u"N") continue;
+    if (element.settled == u"S") continue;
+    const double x = layout.x(element.posX, at.columna);
+    const double y = layout.y(element.posY, at.fila);
+    const FontChoice font = chooseFont(element.font, element.fontSize, format.header);
     canvas.SetFont(font.face, font.size);
     printer.print(canvas, element, record, x, y);
   }

@@ -2,7 +2,6 @@
 
 #include <QImage>
 
-#include "db/code_page.h"
 #include "render/bitmap_image.h"
 #include "render/font_choice.h"
 
@@ -10,29 +9,24 @@ namespace radevore::render {
 
 namespace {
 
-QImage decodePicture(const db::Row& element) {
-  const db::Value& picture = element[u"FOLI_IMAGEN"];
-  if (picture.isNull()) return {};
-  const QByteArray data = picture.kind() == db::Value::Kind::Blob
-                              ? picture.asBlob()
-                              : db::encodeWindows1252(picture.toText());
-  return loadBitmapImage(data);
+QImage decodePicture(const labels::StaticElement& element) {
+  return loadBitmapImage(element.picture);
 }
 
 }  // namespace
 
-const QImage& StaticPictures::of(const db::Row& element) {
+const QImage& StaticPictures::of(const labels::StaticElement& element) {
   const auto found = images_.find(&element);
   if (found != images_.end()) return found->second;
   return images_.emplace(&element, decodePicture(element)).first->second;
 }
 
-void drawStaticShape(report::ReportCanvas& canvas, const db::Row& element, const PageScale& scale,
-                     double x, double y, StaticPictures* pictures) {
-  const QString type = element.text(u"FOLI_TIPO");
+void drawStaticShape(report::ReportCanvas& canvas, const labels::StaticElement& element,
+                     const PageScale& scale, double x, double y, StaticPictures* pictures) {
+  const QString& type = element.type;
   if (type == u"L" || type == u"C") {
-    const double w = static_cast<double>(element[u"FOLI_X"].toIntegerOr0()) * scale.x();
-    const double h = static_cast<double>(element[u"FOLI_Y"].toIntegerOr0()) * scale.y();
+    const double w = static_cast<double>(element.extentX.value_or(0)) * scale.x();
+    const double h = static_cast<double>(element.extentY.value_or(0)) * scale.y();
     if (type == u"L") {
       canvas.MoveTo(x, y);
       canvas.LineTo(x + w, y + h);
@@ -46,12 +40,12 @@ void drawStaticShape(report::ReportCanvas& canvas, const db::Row& element, const
   }
 }
 
-void drawStaticText(report::ReportCanvas& canvas, const db::Row& element, const db::Row& header,
-                    double x, double y) {
-  if (element.text(u"FOLI_TIPO") != u"T") return;
-  const FontChoice font = chooseFont(element, u"FOLI_FONT", u"FOLI_FSIZE", header);
+void drawStaticText(report::ReportCanvas& canvas, const labels::StaticElement& element,
+                    const labels::FormatHeader& header, double x, double y) {
+  if (element.type != u"T") return;
+  const FontChoice font = chooseFont(element.font, element.fontSize, header);
   canvas.SetFont(font.face, font.size);
-  canvas.PrintAt(x, y, element.text(u"FOLI_CADENA"));
+  canvas.PrintAt(x, y, element.text);
 }
 
 }  // namespace radevore::render

@@ -5,22 +5,13 @@
 
 namespace radevore::render {
 
-namespace {
+QString cutText(const QString& value, std::optional<std::int64_t> start,
+                std::optional<std::int64_t> length) {
+  if (!length || *length == 0) return value;
 
-const db::Value& columnOrNull(const db::Row& row, QStringView name) {
-  static const db::Value null;
-  return row.has(name) ? row[name] : null;
-}
-
-}  // namespace
-
-QString cutText(const QString& value, const db::Value& start, const db::Value& length) {
-  const QString lengthText = length.toText();
-  if (lengthText.isEmpty() || lengthText == u"0") return value;
-
-  const std::int64_t count = length.toIntegerOr0();
+  const std::int64_t count = *length;
   if (count < 0) return {};
-  const std::int64_t first = std::max<std::int64_t>(start.toIntegerOr0(), 1);
+  const std::int64_t first = std::max<std::int64_t>(start.value_or(0), 1);
 
   const QList<uint> chars = value.toUcs4();
   const auto size = static_cast<std::int64_t>(chars.size());
@@ -31,10 +22,8 @@ QString cutText(const QString& value, const db::Value& start, const db::Value& l
 }
 
 void imprima_cadena(report::ReportCanvas& canvas, const QString& value, double x, double y,
-                    const db::Row& element) {
-  canvas.PrintAt(
-      x, y,
-      cutText(value, columnOrNull(element, u"DAFO_INI"), columnOrNull(element, u"DAFO_LONG")));
+                    const labels::DataElement& element) {
+  canvas.PrintAt(x, y, cutText(value, element.cutStart, element.cutLength));
 }
 
 int decimalPlaces(QStringView decimals) {

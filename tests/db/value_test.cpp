@@ -95,8 +95,8 @@ TEST(Value, GivenMeansNonEmptyText) {
 }
 
 TEST(Value, AccessorOfAnotherKindThrows) {
-  EXPECT_THROW(Value::integer(1).asString(), DbError);
-  EXPECT_THROW(Value().asInteger(), DbError);
+  EXPECT_THROW(Value::integer(1).asString(), ValueError);
+  EXPECT_THROW(Value().asInteger(), ValueError);
   EXPECT_DOUBLE_EQ(Value::decimal(150050, 2).asDouble(), 1500.5);
   EXPECT_EQ(Value::timestamp(QDateTime(QDate(2024, 1, 2), QTime(3, 4))).asDate(),
             QDate(2024, 1, 2));

@@ -1,9 +1,9 @@
-#include "db/code_page.h"
+#include "core/code_page.h"
 
 #include <QList>
 #include <array>
 
-namespace radevore::db {
+namespace radevore {
 
 namespace {
 
@@ -44,4 +44,4 @@ QByteArray encodeWindows1252(QStringView text) {
   return out;
 }
 
-}  // namespace radevore::db
+}  // namespace radevore

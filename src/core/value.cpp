@@ -1,13 +1,12 @@
-#include "db/value.h"
+#include "core/value.h"
 
 #include <charconv>
 #include <cstdlib>
 #include <system_error>
 
-#include "db/code_page.h"
-#include "db/db_error.h"
+#include "core/code_page.h"
 
-namespace radevore::db {
+namespace radevore {
 
 namespace {
 
@@ -18,7 +17,7 @@ std::int64_t pow10(int n) {
 }
 
 [[noreturn]] void wrongKind(const char* wanted) {
-  throw DbError(QStringLiteral("Value is not %1").arg(QLatin1String(wanted)));
+  throw ValueError(QStringLiteral("Value is not %1").arg(QLatin1String(wanted)));
 }
 
 // Unscaled integer with `scale` decimals in plain form: no trailing fraction zeros.
@@ -73,7 +72,7 @@ Value Value::integer(std::int64_t v) {
 
 Value Value::decimal(std::int64_t unscaled, int scale) {
   if (scale < 0 || scale > 18)
-    throw DbError(QStringLiteral("Decimal scale %1 out of range").arg(scale));
+    throw ValueError(QStringLiteral("Decimal scale %1 out of range").arg(scale));
   Value r;
   r.kind_ = Kind::Decimal;
   r.v_ = unscaled;
@@ -210,4 +209,4 @@ std::int64_t Value::toIntegerOr0() const {
   }
 }
 
-}  // namespace radevore::db
+}  // namespace radevore
