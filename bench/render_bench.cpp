@@ -14,10 +14,8 @@ using namespace radevore;
 
 namespace {
 
-db::Row element(const QString& name) {
-  static const auto columns = std::make_shared<const db::Columns>(
-      QStringList{"DAFO_DATO", "DAFO_FORMATO", "DAFO_INI", "DAFO_LONG"});
-  return db::Row(columns, {db::Value::text(name), db::Value::text("2"), {}, {}});
+labels::DataElement element(const QString& name) {
+  return labels::DataElement{.name = name, .decimals = "2"};
 }
 
 }  // namespace
@@ -46,7 +44,7 @@ int main() {
   render::DataCatalogue catalogue(lookups, render::RegionalSettings(QLocale("es_CO")), {});
   for (const char* name : {"CODIGO", "PRECIO", "USUARIO REGISTRO", "UNIDAD", "PRECIO LIBRA"}) {
     report::RecordingCanvas canvas;
-    const db::Row el = element(QString::fromLatin1(name));
+    const labels::DataElement el = element(QString::fromLatin1(name));
     timer.restart();
     for (const auto& r : records) catalogue.print(canvas, el, r, 1.0, 1.0);
     const qint64 ns = timer.nsecsElapsed();

@@ -140,7 +140,7 @@ TEST_F(BatchedLookupTest, TheRecordStreamAsksOncePerBatchOfNewArticles) {
   stream.onBatch([&](const QStringList& articles) { batches.push_back(articles.size()); });
   int count = 0;
   while (const LabelRecord* r = stream.next()) {
-    const QString code = r->row.text(u"ARTICULO");
+    const QString code = r->article();
     SCOPED_TRACE(code.toStdString());
     if (code == u"DUP") {
       EXPECT_EQ(r->barras, Value::text("9999"));

@@ -95,7 +95,7 @@ TEST_F(LabelRecordSourceTest, KeepsDeliveryOrderAndComputesUnitBarcodeAndTotals)
   };
   for (size_t i = 0; i < records.size(); ++i) {
     SCOPED_TRACE(expected[i].code);
-    EXPECT_EQ(records[i].row.text(u"ARTICULO"), expected[i].code);
+    EXPECT_EQ(records[i].text(u"ARTICULO"), expected[i].code);
     EXPECT_EQ(records[i].unidad, expected[i].unidad);
     EXPECT_EQ(records[i].barras, expected[i].barras);
   }
@@ -123,7 +123,7 @@ TEST_F(LabelRecordSourceTest, BatchedLookupAnswersAsTheSingleArticleQuery) {
   const auto records = fetch();
   ASSERT_EQ(records.size(), 9u);
   for (const LabelRecord& r : records) {
-    const QString code = r.row.text(u"ARTICULO");
+    const QString code = r.text(u"ARTICULO");
     SCOPED_TRACE(code.toStdString());
     const std::optional<db::Row> single = singleUnitAndBarcode(code);
     if (!single) {
@@ -204,13 +204,13 @@ TEST_F(LabelRecordSourceTest, TheProcedureTakesThePrefixAndThePriceListAsGiven) 
       continue;
     }
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].row.text(u"ARTICULO"), c.code);
+    EXPECT_EQ(records[0].text(u"ARTICULO"), c.code);
     if (c.listName) {
-      EXPECT_EQ(records[0].row[u"LISTAP"].toIntegerOr0(), c.priceList);
-      EXPECT_EQ(records[0].row.text(u"NOMLISTA"), c.listName);
+      EXPECT_EQ(records[0][u"LISTAP"].toIntegerOr0(), c.priceList);
+      EXPECT_EQ(records[0].text(u"NOMLISTA"), c.listName);
     } else {
-      EXPECT_TRUE(records[0].row[u"LISTAP"].isNull());
-      EXPECT_TRUE(records[0].row[u"PRECIO"].isNull());
+      EXPECT_TRUE(records[0][u"LISTAP"].isNull());
+      EXPECT_TRUE(records[0][u"PRECIO"].isNull());
     }
   }
 }

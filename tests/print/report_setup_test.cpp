@@ -37,20 +37,24 @@ struct CountingAliases : PrinterAliases {
   }
 };
 
-db::Value text(const char* v) {
-  return v ? db::Value::text(QString::fromUtf8(v)) : db::Value();
+// A null text reads as the empty text.
+QString text(const char* v) {
+  return v ? QString::fromUtf8(v) : QString();
 }
-// Inches with two decimals, as FORMATOS keeps them; null when absent.
-db::Value inches(std::optional<int> hundredths) {
-  return hundredths ? db::Value::decimal(*hundredths, 2) : db::Value();
+// Inches with two decimals, as FORMATOS keeps them; not given when absent.
+std::optional<double> inches(std::optional<int> hundredths) {
+  if (!hundredths) return std::nullopt;
+  return *hundredths / 100.0;
 }
 
 labels::LabelFormat format(const char* alias, std::optional<int> width, std::optional<int> height,
                            const char* landscape) {
-  auto columns = std::make_shared<db::Columns>(
-      QStringList{"FORM_IMPRE", "FORM_PAPELAN", "FORM_PAPELAL", "FORM_HORIZONTAL"});
-  return labels::LabelFormat{
-      db::Row(columns, {text(alias), inches(width), inches(height), text(landscape)}), {}, {}};
+  labels::LabelFormat f;
+  f.header.printerAlias = text(alias);
+  f.header.paperWidth = inches(width);
+  f.header.paperHeight = inches(height);
+  f.header.landscape = text(landscape);
+  return f;
 }
 
 // Report set-up against the queues of a private CUPS scheduler: "Defecto" (the default),

@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "format_rows.h"
+#include "format_builders.h"
 #include "render/data_catalogue.h"
 #include "support/recording_canvas.h"
 
@@ -15,7 +15,6 @@ namespace radevore::render {
 namespace {
 
 using namespace radevore::testing;
-using db::Value;
 
 // Gives the answers it was told and notes every question.
 class ToldLookups : public CatalogueLookups {
@@ -45,13 +44,11 @@ labels::LabelRecord recordOf(const QString& article) {
   std::vector<Value> values(static_cast<size_t>(columns.size()));
   values[0] = Value::text(article);
   values[1] = Value::decimal(500050, 2);
-  labels::LabelRecord record;
-  record.row = db::Row(std::make_shared<const db::Columns>(columns), std::move(values));
-  return record;
+  return record(columns, std::move(values));
 }
 
-db::Row element(const QString& name) {
-  return makeRow(dataColumns(), {{"DAFO_DATO", txt(name)}, {"DAFO_FORMATO", txt("2")}});
+labels::DataElement element(const QString& name) {
+  return labels::DataElement{.name = name, .decimals = "2"};
 }
 
 // What one element prints (empty: nothing) and what it asked.

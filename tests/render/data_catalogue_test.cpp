@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "db/db_error.h"
-#include "format_rows.h"
+#include "format_builders.h"
 #include "labels/label_record_source.h"
 #include "print/company_lookups.h"
 #include "support/fixture_db.h"
@@ -16,7 +16,6 @@ namespace radevore::render {
 namespace {
 
 using namespace radevore::testing;
-using db::Value;
 
 // Articles beside the standard ones, for the weight flag: null, lower-case s, S without a
 // price, and a price for a code that is not an article.
@@ -70,7 +69,7 @@ class DataCatalogueTest : public ::testing::Test {
     }
     db::Transaction tr = att.startTransaction();
     for (auto& r : labels::fetchLabelRecords(att, tr, "RT01", 4)) {
-      shared_->records.insert(r.row.text(u"ARTICULO"), r);
+      shared_->records.insert(r.article(), r);
     }
     tr.commit();
   }
@@ -85,15 +84,14 @@ class DataCatalogueTest : public ::testing::Test {
     return shared_->records.find(code).value();
   }
 
-  static db::Row element(const QString& name, Value formato = Value(), Value ini = Value(),
-                         Value length = Value()) {
-    return makeRow(dataColumns(), {{"DAFO_DATO", txt(name)},
-                                   {"DAFO_FORMATO", std::move(formato)},
-                                   {"DAFO_INI", std::move(ini)},
-                                   {"DAFO_LONG", std::move(length)}});
+  static labels::DataElement element(const QString& name, const QString& formato = {},
+                                     Int ini = std::nullopt, Int length = std::nullopt) {
+    return labels::DataElement{
+        .name = name, .decimals = formato, .cutStart = ini, .cutLength = length};
   }
 
-  std::vector<report::CanvasCall> print(const labels::LabelRecord& rec, const db::Row& el,
+  std::vector<report::CanvasCall> print(const labels::LabelRecord& rec,
+                                        const labels::DataElement& el,
                                         const WindowTexts& window = {},
                                         const char* locale = "es_CO") {
     report::RecordingCanvas canvas;
@@ -211,8 +209,7 @@ TEST_F(DataCatalogueTest, EveryNamePrintsItsValueForAFullRecord) {
     SCOPED_TRACE(name.toStdString());
     ASSERT_TRUE(expected.contains(name));
     const auto& [formato, e] = expected[name];
-    check(print(record("00123"), element(name, formato.isEmpty() ? Value() : txt(formato)), window),
-          e);
+    check(print(record("00123"), element(name, formato), window), e);
   }
 }
 
@@ -262,7 +259,7 @@ TEST_F(DataCatalogueTest, EveryNamePrintsItsValueForARecordOfNulls) {
                            [] { return QString(); }};
   for (const QString& name : DataCatalogue::names()) {
     SCOPED_TRACE(name.toStdString());
-    check(print(record("00200"), element(name, txt("2")), window), expected.value(name));
+    check(print(record("00200"), element(name, "2"), window), expected.value(name));
   }
 }
 
@@ -270,7 +267,7 @@ TEST_F(DataCatalogueTest, NamesAreMatchedExactly) {
   for (const char* name : {"codigo", "CODIGO ", " CODIGO", "Precio", "", "BARRAS  EAN", "PRECIO5",
                            "TOTAL PRECIO", "P.U.M"}) {
     SCOPED_TRACE(name);
-    check(print(record("00123"), element(QString::fromLatin1(name), txt("2"))), nothing());
+    check(print(record("00123"), element(QString::fromLatin1(name), "2")), nothing());
   }
 }
 
@@ -291,11 +288,11 @@ TEST_F(DataCatalogueTest, PoundPricePrintsHalfThePriceOnlyForTheWeightFlagS) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.code) + " d=" + c.decimals);
-    check(print(record(c.code), element("PRECIO LIBRA", txt(c.decimals))), c.expected);
+    check(print(record(c.code), element("PRECIO LIBRA", c.decimals)), c.expected);
   }
   // The price itself prints for all of them but the one without a price.
-  check(print(record("PL-NOP"), element("PRECIO", txt("2"))), nothing());
-  check(print(record("ZZZ"), element("PRECIO", txt("2"))), right("$100,00"));
+  check(print(record("PL-NOP"), element("PRECIO", "2")), nothing());
+  check(print(record("ZZZ"), element("PRECIO", "2")), right("$100,00"));
 }
 
 TEST_F(DataCatalogueTest, UnitLookupDiffersFromTheBarcodeUnit) {
@@ -311,13 +308,13 @@ TEST_F(DataCatalogueTest, UnitLookupDiffersFromTheBarcodeUnit) {
 
 TEST_F(DataCatalogueTest, TheCutAppliesToTheWrappedText) {
   const auto& r = record("00123");
-  check(print(r, element("CODIGO BARRAS", Value(), Value(), num(5))), at("*0012"));
-  check(print(r, element("BARRAS 128", Value(), num(2), num(5))), at("77012"));
-  check(print(r, element("UNIDAD", Value(), num(2), num(1))), at("N"));
-  check(print(r, element("PRECIO SIN FORMATO", Value(), Value(), num(3))), at("150"));
-  check(print(record("00700"), element("DESCRIPCION", Value(), Value(), num(3))), at("PAÑ"));
+  check(print(r, element("CODIGO BARRAS", {}, std::nullopt, 5)), at("*0012"));
+  check(print(r, element("BARRAS 128", {}, 2, 5)), at("77012"));
+  check(print(r, element("UNIDAD", {}, 2, 1)), at("N"));
+  check(print(r, element("PRECIO SIN FORMATO", {}, std::nullopt, 3)), at("150"));
+  check(print(record("00700"), element("DESCRIPCION", {}, std::nullopt, 3)), at("PAÑ"));
   // The number output has no cut.
-  check(print(r, element("PRECIO", txt("2"), Value(), num(3))), right("$1.500,50"));
+  check(print(r, element("PRECIO", "2", std::nullopt, 3)), right("$1.500,50"));
 }
 
 TEST_F(DataCatalogueTest, FollowsTheRegionalSettings) {
@@ -327,13 +324,13 @@ TEST_F(DataCatalogueTest, FollowsTheRegionalSettings) {
   check(print(r, element("FECHA LETRAS"), {}, "de_DE"), at("Dienstag, März 5, 2024"));
   check(print(r, element("FECHA LETRAS"), {}, "ru_RU"), at("вторник, март 5, 2024"));
   check(print(r, element("FECHA LETRAS"), {}, "pl_PL"), at("wtorek, marzec 5, 2024"));
-  check(print(r, element("PRECIO", txt("2")), {}, "en_US"), right("$1,500.50"));
-  check(print(r, element("PRECIO", txt("2")), {}, "de_DE"), right("1.500,50\u00a0€"));
+  check(print(r, element("PRECIO", "2"), {}, "en_US"), right("$1,500.50"));
+  check(print(r, element("PRECIO", "2"), {}, "de_DE"), right("1.500,50\u00a0€"));
   check(print(r, element("PRECIO SIN FORMATO"), {}, "en_US"), at("1500.5"));
   check(print(r, element("ULTIMO COSTO MAS IVA"), {}, "de_DE"), at("1368,5"));
-  check(print(r, element("TOTAL PRECIO1", txt("2")), {}, "en_US"), right("$3,703.50"));
-  check(print(r, element("CANTIDAD MINIMA 1", txt("1")), {}, "en_US"), right("3.0"));
-  check(print(record("00400"), element("PRECIO LIBRA", txt("2")), {}, "en_US"), right("$2,500.25"));
+  check(print(r, element("TOTAL PRECIO1", "2"), {}, "en_US"), right("$3,703.50"));
+  check(print(r, element("CANTIDAD MINIMA 1", "1"), {}, "en_US"), right("3.0"));
+  check(print(record("00400"), element("PRECIO LIBRA", "2"), {}, "en_US"), right("$2,500.25"));
 }
 
 TEST_F(DataCatalogueTest, WindowTextsAreReadWhenPrinted) {
@@ -381,11 +378,11 @@ TEST_F(DataCatalogueTest, AuditNamesNeedADocumentOfDigits) {
 
 TEST_F(DataCatalogueTest, ArticleLookupsTakeCodesOfAnyLength) {
   labels::LabelRecord r = record("00123");
-  const int i = r.row.columns().indexOf(u"ARTICULO");
-  r.row.at(i) = Value::text(QString(40, u'9'));
+  const auto i = static_cast<size_t>(r.columns->articulo());
+  r.values.at(i) = Value::text(QString(40, u'9'));
   check(print(r, element("UNIDAD")), nothing());
-  check(print(r, element("PRECIO LIBRA", txt("2"))), nothing());
-  r.row.at(i) = Value::text("A'1");
+  check(print(r, element("PRECIO LIBRA", "2")), nothing());
+  r.values.at(i) = Value::text("A'1");
   check(print(r, element("UNIDAD")), at("UND"));
 }
 
@@ -402,7 +399,7 @@ TEST_F(DataCatalogueTest, ArticleLookupsOfARunAnswerAsSingleLookupsWithOneQueryE
   for (const QString& code : codes) {
     for (const char* name : names) {
       SCOPED_TRACE(code.toStdString() + " " + name);
-      const db::Row el = element(QString::fromLatin1(name), txt("2"));
+      const labels::DataElement el = element(QString::fromLatin1(name), "2");
       const size_t before = canvas.calls().size();
       run.print(canvas, el, record(code), 2.25, 3.5);
       const std::vector<report::CanvasCall> printed(canvas.calls().begin() + before,
@@ -415,6 +412,39 @@ TEST_F(DataCatalogueTest, ArticleLookupsOfARunAnswerAsSingleLookupsWithOneQueryE
     }
   }
   EXPECT_EQ(lookups.queries(), 3);
+}
+
+// The catalogue finds a name's record column once for a set of columns and reads it by position;
+// records of another set (other columns, another order) are read through their own positions,
+// and a set without the column raises the data layer's error naming it.
+TEST_F(DataCatalogueTest, ReadsEachSetOfRecordColumnsThroughItsOwnPositions) {
+  print::CompanyLookups lookups(shared_->attachment, tr_);
+  DataCatalogue run(lookups, RegionalSettings(QLocale("en_US")), {});
+  const labels::LabelRecord first =
+      testing::record({"ARTICULO", "DESCRIPCION", "PRECIO"},
+                      {Value::text("A1"), Value::text("ARROZ"), Value::decimal(150050, 2)});
+  const labels::LabelRecord reordered =
+      testing::record({"PRECIO", "ARTICULO", "descripcion"},
+                      {Value::decimal(990, 2), Value::text("A2"), Value::text("PAN")});
+  const labels::LabelRecord without = testing::record({"ARTICULO"}, {Value::text("A3")});
+  const labels::DataElement description = element("DESCRIPCION");
+  const labels::DataElement price = element("PRECIO", "2");
+
+  report::RecordingCanvas canvas;
+  for (const labels::LabelRecord* r : {&first, &reordered, &first, &reordered}) {
+    run.print(canvas, description, *r, 1, 1);
+    run.print(canvas, price, *r, 1, 1);
+  }
+  std::vector<QString> texts;
+  for (const report::CanvasCall& c : canvas.calls()) texts.push_back(c.text);
+  EXPECT_EQ(texts, (std::vector<QString>{"ARROZ", "$1,500.50", "PAN", "$9.90", "ARROZ", "$1,500.50",
+                                         "PAN", "$9.90"}));
+  try {
+    run.print(canvas, description, without, 1, 1);
+    FAIL() << "no error";
+  } catch (const db::DbError& e) {
+    EXPECT_EQ(e.text(), "Field 'DESCRIPCION' not found");
+  }
 }
 
 // A database the tests may break.
@@ -445,9 +475,7 @@ TEST_F(DataCatalogueErrorTest, WithoutADocumentTheAuditNamesIssueNoQuery) {
   DataCatalogue catalogue(lookups, RegionalSettings(QLocale("es_CO")),
                           {{}, {}, [&document] { return document; }});
   report::RecordingCanvas canvas;
-  auto el = [](const char* name) {
-    return makeRow(dataColumns(), {{"DAFO_DATO", txt(QString::fromLatin1(name))}});
-  };
+  auto el = [](const char* name) { return labels::DataElement{.name = QString::fromLatin1(name)}; };
   for (const QString& name : DataCatalogue::names()) {
     catalogue.print(canvas, el(name.toLatin1().constData()), records_[0], 1, 1);
   }
@@ -466,11 +494,9 @@ TEST_F(DataCatalogueErrorTest, ALookupErrorPropagates) {
   print::CompanyLookups lookups(attachment_, tr);
   DataCatalogue catalogue(lookups, RegionalSettings(QLocale("es_CO")), {});
   report::RecordingCanvas canvas;
-  catalogue.print(canvas, makeRow(dataColumns(), {{"DAFO_DATO", txt("UNIDAD")}}), records_[0], 1,
-                  1);
+  catalogue.print(canvas, labels::DataElement{.name = "UNIDAD"}, records_[0], 1, 1);
   EXPECT_THROW(
-      catalogue.print(canvas, makeRow(dataColumns(), {{"DAFO_DATO", txt("CODIGO INVIMA")}}),
-                      records_[0], 1, 1),
+      catalogue.print(canvas, labels::DataElement{.name = "CODIGO INVIMA"}, records_[0], 1, 1),
       db::DbError);
   ASSERT_EQ(canvas.calls().size(), 1u);
   EXPECT_EQ(canvas.calls()[0].text, "UND");

@@ -18,12 +18,11 @@ class DataPrinterFake : public render::DataElementPrinter {
     double y;
   };
 
-  void print(report::ReportCanvas& canvas, const db::Row& element,
+  void print(report::ReportCanvas& canvas, const labels::DataElement& element,
              const labels::LabelRecord& record, double x, double y) override {
-    const QString name = element.text(u"DAFO_DATO");
-    const QString article = record.row.text(u"ARTICULO");
-    calls.push_back({name, article, x, y});
-    canvas.PrintAt(x, y, name + u':' + article);
+    const QString article = record.article();
+    calls.push_back({element.name, article, x, y});
+    canvas.PrintAt(x, y, element.name + u':' + article);
   }
 
   std::vector<Call> calls;

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "data_printer_fake.h"
-#include "format_rows.h"
+#include "format_builders.h"
 #include "render/bitmap_image.h"
 #include "report/report_system.h"
 #include "support/case_printing.h"
@@ -58,16 +58,12 @@ void expectPlaces(const std::vector<CanvasCall>& calls, const std::vector<Place>
 
 TEST(LabelRenderer, PlacesElementsByColumnAndRowPitch) {
   Sheet s;
-  s.format.header = header({{"FORM_NROITEMS", num(3)},
-                            {"FORM_ENTRELINEA", num(500)},
-                            {"FORM_FSIZE", num(700)},
-                            {"FORM_FONT", txt("Arial")}});
-  s.format.staticElements = {staticElement({{"FOLI_TIPO", txt("T")},
-                                            {"FOLI_POSX", num(100)},
-                                            {"FOLI_POSY", num(200)},
-                                            {"FOLI_CADENA", txt("fixed")}})};
-  s.format.dataElements = {dataElement(
-      {{"DAFO_DATO", txt("CODIGO")}, {"DAFO_POSX", num(100)}, {"DAFO_POSY", num(200)}})};
+  s.format.header =
+      labels::FormatHeader{.labelsPerRow = 3, .labelPitchX = 500, .font = "Arial", .fontSize = 700};
+  s.format.staticElements = {
+      labels::StaticElement{.type = "T", .posX = 100, .posY = 200, .text = "fixed"}};
+  s.format.dataElements = {
+      printing(labels::DataElement{.name = "CODIGO", .posX = 100, .posY = 200})};
   s.render(6);
 
   // Label 5 is column 2 of row 1: x = 0.57 + 5.70, y = 1.10 + 3.85.
@@ -87,9 +83,8 @@ TEST(LabelRenderer, PlacesElementsByColumnAndRowPitch) {
 TEST(LabelRenderer, ScalesFromTheCanvasPage) {
   Sheet s;
   s.canvas.setPageSize(8.2677, 11.6929);
-  s.format.header = header({{"FORM_NROITEMS", num(1)}});
-  s.format.dataElements = {
-      dataElement({{"DAFO_DATO", txt("X")}, {"DAFO_POSX", num(100)}, {"DAFO_POSY", num(100)}})};
+  s.format.header = labels::FormatHeader{.labelsPerRow = 1};
+  s.format.dataElements = {printing(labels::DataElement{.name = "X", .posX = 100, .posY = 100})};
   s.render(1);
   ASSERT_EQ(s.printer.calls.size(), 1u);
   EXPECT_NEAR(s.printer.calls[0].x, 0.55, 1e-9);  // 100 x 0.0055, not 100 x 0.00551
@@ -98,9 +93,8 @@ TEST(LabelRenderer, ScalesFromTheCanvasPage) {
 
 TEST(LabelRenderer, SetsTheSolidTwoDotPenOnceBeforeDrawing) {
   Sheet s;
-  s.format.header = header({{"FORM_NROITEMS", num(2)}});
-  s.format.staticElements = {
-      staticElement({{"FOLI_TIPO", txt("L")}, {"FOLI_X", num(100)}, {"FOLI_POSY", num(10)}})};
+  s.format.header = labels::FormatHeader{.labelsPerRow = 2};
+  s.format.staticElements = {labels::StaticElement{.type = "L", .extentX = 100, .posY = 10}};
   s.render(3);
   ASSERT_FALSE(s.canvas.calls().empty());
   EXPECT_EQ(s.canvas.calls()[0].op, "SetPen");
@@ -110,14 +104,14 @@ TEST(LabelRenderer, SetsTheSolidTwoDotPenOnceBeforeDrawing) {
 
 TEST(LabelRenderer, EmptyFormatDrawsNothing) {
   Sheet s;
-  s.format.header = header({{"FORM_NROITEMS", num(2)}, {"FORM_FSIZE", num(5000)}});
+  s.format.header = labels::FormatHeader{.labelsPerRow = 2, .fontSize = 5000};
   s.render(9);
   EXPECT_EQ(s.canvas.ops(), std::vector<QString>{"SetPen"});
 }
 
 struct RowWrapCase {
   const char* name;
-  db::Value labelsPerRow;
+  Int labelsPerRow;
   int records;
   std::vector<std::pair<int, int>> columnRow;
 };
@@ -133,9 +127,9 @@ class RowWrapTest : public ::testing::TestWithParam<RowWrapCase> {};
 TEST_P(RowWrapTest, PlacesLabelsInColumnsAndRows) {
   const RowWrapCase& c = GetParam();
   Sheet s;
-  s.format.header = header(
-      {{"FORM_NROITEMS", c.labelsPerRow}, {"FORM_ENTRELINEA", num(100)}, {"FORM_FSIZE", num(100)}});
-  s.format.dataElements = {dataElement({{"DAFO_DATO", txt("X")}})};
+  s.format.header =
+      labels::FormatHeader{.labelsPerRow = c.labelsPerRow, .labelPitchX = 100, .fontSize = 100};
+  s.format.dataElements = {printing(labels::DataElement{.name = "X"})};
   s.render(c.records);
 
   ASSERT_EQ(s.printer.calls.size(), c.columnRow.size());
@@ -148,20 +142,19 @@ TEST_P(RowWrapTest, PlacesLabelsInColumnsAndRows) {
 INSTANTIATE_TEST_SUITE_P(
     LabelsPerRow, RowWrapTest,
     ::testing::Values(
-        RowWrapCase{"three", num(3), 7, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}}},
-        RowWrapCase{"one", num(1), 3, {{0, 0}, {0, 1}, {0, 2}}},
-        RowWrapCase{"zero", num(0), 3, {{0, 1}, {1, 1}, {2, 1}}},
-        RowWrapCase{"null", nul(), 3, {{0, 1}, {1, 1}, {2, 1}}},
-        RowWrapCase{"negative", num(-2), 3, {{0, 0}, {1, 0}, {2, 0}}}),
+        RowWrapCase{"three", 3, 7, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}}},
+        RowWrapCase{"one", 1, 3, {{0, 0}, {0, 1}, {0, 2}}},
+        RowWrapCase{"zero", 0, 3, {{0, 1}, {1, 1}, {2, 1}}},
+        RowWrapCase{"null", std::nullopt, 3, {{0, 1}, {1, 1}, {2, 1}}},
+        RowWrapCase{"negative", -2, 3, {{0, 0}, {1, 0}, {2, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PageBreak, LabelStraddlingTheBottomContinuesOnTheNextPage) {
   Sheet s;
-  s.format.header = header({{"FORM_NROITEMS", num(1)}, {"FORM_FSIZE", num(700)}});
-  s.format.staticElements = {
-      staticElement({{"FOLI_TIPO", txt("L")}, {"FOLI_X", num(100)}, {"FOLI_POSY", num(0)}}),
-      staticElement({{"FOLI_TIPO", txt("T")}, {"FOLI_POSY", num(650)}, {"FOLI_CADENA", txt("b")}})};
-  s.format.dataElements = {dataElement({{"DAFO_DATO", txt("D")}, {"DAFO_POSY", num(300)}})};
+  s.format.header = labels::FormatHeader{.labelsPerRow = 1, .fontSize = 700};
+  s.format.staticElements = {labels::StaticElement{.type = "L", .extentX = 100, .posY = 0},
+                             labels::StaticElement{.type = "T", .posY = 650, .text = "b"}};
+  s.format.dataElements = {printing(labels::DataElement{.name = "D", .posY = 300})};
   s.render(4);
 
   // Row 2 puts the text at 7.70 + 3.575 > 11: the line stays on page 1, the rest moves to row 0
@@ -192,9 +185,8 @@ TEST_P(PageBottomTest, BreaksOnlyBelowThePageHeight) {
   const BottomCase& c = GetParam();
   Sheet s;
   s.canvas.setPageSize(8.5, 2000 * (55 / 10000.0));  // exactly 2000 vertical units
-  s.format.header = header({{"FORM_NROITEMS", num(1)}, {"FORM_FSIZE", num(0)}});
-  s.format.staticElements = {
-      staticElement({{"FOLI_TIPO", txt("L")}, {"FOLI_X", num(10)}, {"FOLI_POSY", num(c.posY)}})};
+  s.format.header = labels::FormatHeader{.labelsPerRow = 1, .fontSize = 0};
+  s.format.staticElements = {labels::StaticElement{.type = "L", .extentX = 10, .posY = c.posY}};
   s.render(3);
   EXPECT_EQ(s.newPages(), c.newPages);
 }
@@ -208,8 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct HiddenBreakerCase {
   const char* name;
-  db::Value type;
-  db::Value liquida;
+  QString type;
+  QString liquida;
 };
 
 void PrintTo(const HiddenBreakerCase& c, std::ostream* os) {
@@ -222,13 +214,10 @@ class HiddenBreakerTest : public ::testing::TestWithParam<HiddenBreakerCase> {};
 TEST_P(HiddenBreakerTest, ElementThatIsNotDrawnStillBreaksThePage) {
   const HiddenBreakerCase& c = GetParam();
   Sheet s;
-  s.format.header = header({{"FORM_NROITEMS", num(1)}, {"FORM_FSIZE", num(1200)}});
+  s.format.header = labels::FormatHeader{.labelsPerRow = 1, .fontSize = 1200};
   s.format.staticElements = {
-      staticElement({{"FOLI_TIPO", c.type},
-                     {"FOLI_LIQUIDA", c.liquida},
-                     {"FOLI_POSY", num(1000)},
-                     {"FOLI_CADENA", txt("hidden")}}),
-      staticElement({{"FOLI_TIPO", txt("L")}, {"FOLI_X", num(10)}, {"FOLI_POSY", num(0)}})};
+      labels::StaticElement{.type = c.type, .posY = 1000, .text = "hidden", .settled = c.liquida},
+      labels::StaticElement{.type = "L", .extentX = 10, .posY = 0}};
   s.render(2);
 
   // Row 1 puts the first element at 5.5 + 6.6 > 11: the second label starts page 2.
@@ -238,16 +227,16 @@ TEST_P(HiddenBreakerTest, ElementThatIsNotDrawnStillBreaksThePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Elements, HiddenBreakerTest,
-                         ::testing::Values(HiddenBreakerCase{"Settled", txt("T"), txt("S")},
-                                           HiddenBreakerCase{"UnknownType", txt("X"), nul()},
-                                           HiddenBreakerCase{"LowerCaseType", txt("t"), nul()},
-                                           HiddenBreakerCase{"NullType", nul(), nul()}),
+                         ::testing::Values(HiddenBreakerCase{"Settled", "T", "S"},
+                                           HiddenBreakerCase{"UnknownType", "X", ""},
+                                           HiddenBreakerCase{"LowerCaseType", "t", ""},
+                                           HiddenBreakerCase{"NullType", "", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PageBreak, FormatWithoutStaticElementsNeverBreaks) {
   Sheet s;
-  s.format.header = header({{"FORM_NROITEMS", num(1)}, {"FORM_FSIZE", num(1200)}});
-  s.format.dataElements = {dataElement({{"DAFO_DATO", txt("D")}})};
+  s.format.header = labels::FormatHeader{.labelsPerRow = 1, .fontSize = 1200};
+  s.format.dataElements = {printing(labels::DataElement{.name = "D"})};
   s.render(5);
   EXPECT_EQ(s.newPages(), 0);
   expectPlaces(s.canvas.callsOf("PrintAt"),
@@ -256,11 +245,9 @@ TEST(PageBreak, FormatWithoutStaticElementsNeverBreaks) {
 
 TEST(PageBreak, ExtentReachingBelowThePageDoesNotBreak) {
   Sheet s;
-  s.format.header = header({{"FORM_NROITEMS", num(1)}, {"FORM_FSIZE", num(0)}});
-  s.format.staticElements = {staticElement({{"FOLI_TIPO", txt("C")},
-                                            {"FOLI_X", num(100)},
-                                            {"FOLI_Y", num(1000)},
-                                            {"FOLI_POSY", num(1800)}})};
+  s.format.header = labels::FormatHeader{.labelsPerRow = 1, .fontSize = 0};
+  s.format.staticElements = {
+      labels::StaticElement{.type = "C", .extentX = 100, .extentY = 1000, .posY = 1800}};
   s.render(2);
   EXPECT_EQ(s.newPages(), 0);
   const std::vector<CanvasCall> rects = s.canvas.callsOf("Rectangle");
@@ -271,12 +258,10 @@ TEST(PageBreak, ExtentReachingBelowThePageDoesNotBreak) {
 
 TEST(PageBreak, ElementBelowThePageInRowZeroBreaksInBothPasses) {
   Sheet s;
-  s.format.header =
-      header({{"FORM_NROITEMS", num(3)}, {"FORM_ENTRELINEA", num(100)}, {"FORM_FSIZE", num(700)}});
-  s.format.staticElements = {
-      staticElement({{"FOLI_TIPO", txt("L")}, {"FOLI_X", num(10)}, {"FOLI_POSY", num(2100)}}),
-      staticElement({{"FOLI_TIPO", txt("T")}, {"FOLI_POSY", num(100)}, {"FOLI_CADENA", txt("t")}})};
-  s.format.dataElements = {dataElement({{"DAFO_DATO", txt("D")}, {"DAFO_POSY", num(200)}})};
+  s.format.header = labels::FormatHeader{.labelsPerRow = 3, .labelPitchX = 100, .fontSize = 700};
+  s.format.staticElements = {labels::StaticElement{.type = "L", .extentX = 10, .posY = 2100},
+                             labels::StaticElement{.type = "T", .posY = 100, .text = "t"}};
+  s.format.dataElements = {printing(labels::DataElement{.name = "D", .posY = 200})};
   s.render(2);
 
   // Each label starts a page in each static pass and keeps its column.
@@ -289,9 +274,8 @@ TEST(PageBreak, ElementBelowThePageInRowZeroBreaksInBothPasses) {
 TEST(PageBreak, KeepsTheColumnOfTheLabelThatBreaks) {
   Sheet s;
   s.format.header =
-      header({{"FORM_NROITEMS", nul()}, {"FORM_ENTRELINEA", num(500)}, {"FORM_FSIZE", num(1200)}});
-  s.format.staticElements = {staticElement(
-      {{"FOLI_TIPO", txt("T")}, {"FOLI_POSY", num(1000)}, {"FOLI_CADENA", txt("b")}})};
+      labels::FormatHeader{.labelsPerRow = std::nullopt, .labelPitchX = 500, .fontSize = 1200};
+  s.format.staticElements = {labels::StaticElement{.type = "T", .posY = 1000, .text = "b"}};
   s.render(3);
   // Without labels per row every label lies in row 1; the first falls below the page, so all are
   // drawn in row 0 of page 2, each one pitch further right.
@@ -299,11 +283,12 @@ TEST(PageBreak, KeepsTheColumnOfTheLabelThatBreaks) {
   expectPlaces(s.printed("b"), {{2, 0, 5.5}, {2, 2.85, 5.5}, {2, 5.7, 5.5}});
 }
 
+// Null flags read as the empty text (the loader's table test shows it).
 struct DataFlagCase {
   const char* name;
-  db::Value imprime;
-  db::Value repite;
-  db::Value liquida;
+  QString imprime;
+  QString repite;
+  QString liquida;
   bool printed;
 };
 
@@ -318,57 +303,51 @@ class DataFlagTest : public ::testing::TestWithParam<DataFlagCase> {};
 TEST_P(DataFlagTest, PrintsOnlyExactFlags) {
   const DataFlagCase& c = GetParam();
   Sheet s;
-  s.format.header = header({{"FORM_NROITEMS", num(1)}});
-  s.format.dataElements = {dataElement({{"DAFO_DATO", txt("D")},
-                                        {"DAFO_IMPRIME", c.imprime},
-                                        {"DAFO_REPITE", c.repite},
-                                        {"DAFO_LIQUIDA", c.liquida}})};
+  s.format.header = labels::FormatHeader{.labelsPerRow = 1};
+  s.format.dataElements = {labels::DataElement{
+      .name = "D", .print = c.imprime, .repeat = c.repite, .settled = c.liquida}};
   s.render(2);
   EXPECT_EQ(s.printer.calls.size(), c.printed ? 2u : 0u);
   EXPECT_EQ(s.canvas.callsOf("SetFont").size(), c.printed ? 2u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, DataFlagTest,
-    ::testing::Values(DataFlagCase{"Printed", txt("S"), txt("N"), nul(), true},
-                      DataFlagCase{"LowerCasePrint", txt("s"), txt("N"), nul(), false},
-                      DataFlagCase{"NullPrint", nul(), txt("N"), nul(), false},
-                      DataFlagCase{"NoPrint", txt("N"), txt("N"), nul(), false},
-                      DataFlagCase{"PrintWithBlank", txt("S "), txt("N"), nul(), false},
-                      DataFlagCase{"LowerCaseRepeat", txt("S"), txt("n"), nul(), false},
-                      DataFlagCase{"RepeatS", txt("S"), txt("S"), nul(), false},
-                      DataFlagCase{"NullRepeat", txt("S"), nul(), nul(), false},
-                      DataFlagCase{"Settled", txt("S"), txt("N"), txt("S"), false},
-                      DataFlagCase{"LowerCaseSettled", txt("S"), txt("N"), txt("s"), true},
-                      DataFlagCase{"NotSettled", txt("S"), txt("N"), txt("N"), true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flags, DataFlagTest,
+                         ::testing::Values(DataFlagCase{"Printed", "S", "N", "", true},
+                                           DataFlagCase{"LowerCasePrint", "s", "N", "", false},
+                                           DataFlagCase{"NullPrint", "", "N", "", false},
+                                           DataFlagCase{"NoPrint", "N", "N", "", false},
+                                           DataFlagCase{"PrintWithBlank", "S ", "N", "", false},
+                                           DataFlagCase{"LowerCaseRepeat", "S", "n", "", false},
+                                           DataFlagCase{"RepeatS", "S", "S", "", false},
+                                           DataFlagCase{"NullRepeat", "S", "", "", false},
+                                           DataFlagCase{"Settled", "S", "N", "S", false},
+                                           DataFlagCase{"LowerCaseSettled", "S", "N", "s", true},
+                                           DataFlagCase{"NotSettled", "S", "N", "N", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct StaticFlagCase {
   const char* name;
-  db::Value type;
-  db::Value liquida;
-  db::Value repite;
+  QString type;
+  QString liquida;
   const char* drawnBy;  // the canvas operation that draws it, "" for nothing
 };
 
 void PrintTo(const StaticFlagCase& c, std::ostream* os) {
   using radevore::testing::printable;
   *os << c.name << " type " << printable(c.type) << " liquida " << printable(c.liquida)
-      << " repite " << printable(c.repite) << " drawn by " << printable(c.drawnBy);
+      << " drawn by " << printable(c.drawnBy);
 }
 
+// FOLI_REPITE is not part of the model: elements that differ only by it load alike (the
+// loader's table test), so they are drawn alike.
 class StaticFlagTest : public ::testing::TestWithParam<StaticFlagCase> {};
 
 TEST_P(StaticFlagTest, DrawsOnlyExactTypesThatAreNotSettled) {
   const StaticFlagCase& c = GetParam();
   Sheet s;
-  s.format.header = header({{"FORM_NROITEMS", num(1)}, {"FORM_FSIZE", num(10)}});
-  s.format.staticElements = {staticElement({{"FOLI_TIPO", c.type},
-                                            {"FOLI_LIQUIDA", c.liquida},
-                                            {"FOLI_REPITE", c.repite},
-                                            {"FOLI_X", num(50)},
-                                            {"FOLI_Y", num(50)},
-                                            {"FOLI_CADENA", txt("text")}})};
+  s.format.header = labels::FormatHeader{.labelsPerRow = 1, .fontSize = 10};
+  s.format.staticElements = {labels::StaticElement{
+      .type = c.type, .extentX = 50, .extentY = 50, .text = "text", .settled = c.liquida}};
   s.render(1);
   std::vector<QString> drawn = s.canvas.ops();
   drawn.erase(drawn.begin());  // SetPen
@@ -380,29 +359,26 @@ TEST_P(StaticFlagTest, DrawsOnlyExactTypesThatAreNotSettled) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, StaticFlagTest,
-    ::testing::Values(StaticFlagCase{"Line", txt("L"), nul(), nul(), "LineTo"},
-                      StaticFlagCase{"LowerLine", txt("l"), nul(), nul(), ""},
-                      StaticFlagCase{"Rectangle", txt("C"), nul(), nul(), "Rectangle"},
-                      StaticFlagCase{"LowerRectangle", txt("c"), nul(), nul(), ""},
-                      StaticFlagCase{"Text", txt("T"), nul(), nul(), "PrintAt"},
-                      StaticFlagCase{"LowerText", txt("t"), nul(), nul(), ""},
-                      StaticFlagCase{"LowerImage", txt("g"), nul(), nul(), ""},
-                      StaticFlagCase{"TypeWithBlank", txt("L "), nul(), nul(), ""},
-                      StaticFlagCase{"Settled", txt("L"), txt("S"), nul(), ""},
-                      StaticFlagCase{"SettledText", txt("T"), txt("S"), nul(), ""},
-                      StaticFlagCase{"LowerSettled", txt("L"), txt("s"), nul(), "LineTo"},
-                      StaticFlagCase{"NotSettled", txt("C"), txt("N"), nul(), "Rectangle"},
-                      StaticFlagCase{"RepeatS", txt("L"), nul(), txt("S"), "LineTo"},
-                      StaticFlagCase{"RepeatN", txt("T"), nul(), txt("N"), "PrintAt"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flags, StaticFlagTest,
+                         ::testing::Values(StaticFlagCase{"Line", "L", "", "LineTo"},
+                                           StaticFlagCase{"LowerLine", "l", "", ""},
+                                           StaticFlagCase{"Rectangle", "C", "", "Rectangle"},
+                                           StaticFlagCase{"LowerRectangle", "c", "", ""},
+                                           StaticFlagCase{"Text", "T", "", "PrintAt"},
+                                           StaticFlagCase{"LowerText", "t", "", ""},
+                                           StaticFlagCase{"LowerImage", "g", "", ""},
+                                           StaticFlagCase{"TypeWithBlank", "L ", "", ""},
+                                           StaticFlagCase{"Settled", "L", "S", ""},
+                                           StaticFlagCase{"SettledText", "T", "S", ""},
+                                           StaticFlagCase{"LowerSettled", "L", "s", "LineTo"},
+                                           StaticFlagCase{"NotSettled", "C", "N", "Rectangle"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct DataFontCase {
   const char* name;
-  db::Value face;
-  db::Value size;
-  db::Value headerSize;
+  QString face;
+  Int size;
+  Int headerSize;
   QString setFace;  // SetFont's arguments
   int setSize;
   QString printFace;  // the font in force when the value is printed
@@ -422,10 +398,10 @@ TEST_P(DataFontTest, ChoosesFaceAndSizeWithHeaderFallbacks) {
   const DataFontCase& c = GetParam();
   Sheet s;
   s.canvas.setInitialFont("Initial", 7);
-  s.format.header = header(
-      {{"FORM_NROITEMS", num(1)}, {"FORM_FONT", txt("Arial")}, {"FORM_FSIZE", c.headerSize}});
+  s.format.header =
+      labels::FormatHeader{.labelsPerRow = 1, .font = "Arial", .fontSize = c.headerSize};
   s.format.dataElements = {
-      dataElement({{"DAFO_DATO", txt("D")}, {"DAFO_FONT", c.face}, {"DAFO_FSIZE", c.size}})};
+      printing(labels::DataElement{.name = "D", .font = c.face, .fontSize = c.size})};
   s.render(1);
   const std::vector<CanvasCall> fonts = s.canvas.callsOf("SetFont");
   ASSERT_EQ(fonts.size(), 1u);
@@ -439,24 +415,23 @@ TEST_P(DataFontTest, ChoosesFaceAndSizeWithHeaderFallbacks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fonts, DataFontTest,
-    ::testing::Values(
-        DataFontCase{"Own", txt("Courier"), num(12), num(9), "Courier", 12, "Courier", 12},
-        DataFontCase{"NullFace", nul(), num(12), num(9), "Arial", 12, "Arial", 12},
-        DataFontCase{"EmptyFace", txt(""), nul(), num(9), "Arial", 9, "Arial", 9},
-        DataFontCase{"NullSize", txt("Courier"), nul(), num(9), "Courier", 9, "Courier", 9},
-        DataFontCase{"ZeroSize", txt("Courier"), num(0), num(9), "Courier", 0, "Initial", 7},
-        DataFontCase{"NegativeSize", txt("Courier"), num(-3), num(9), "Courier", -3, "Initial", 7},
-        DataFontCase{"NoSizeAnywhere", txt("Courier"), nul(), nul(), "Courier", 0, "Initial", 7}),
+    ::testing::Values(DataFontCase{"Own", "Courier", 12, 9, "Courier", 12, "Courier", 12},
+                      DataFontCase{"NullFace", "", 12, 9, "Arial", 12, "Arial", 12},
+                      DataFontCase{"EmptyFace", "", std::nullopt, 9, "Arial", 9, "Arial", 9},
+                      DataFontCase{"NullSize", "Courier", std::nullopt, 9, "Courier", 9, "Courier",
+                                   9},
+                      DataFontCase{"ZeroSize", "Courier", 0, 9, "Courier", 0, "Initial", 7},
+                      DataFontCase{"NegativeSize", "Courier", -3, 9, "Courier", -3, "Initial", 7},
+                      DataFontCase{"NoSizeAnywhere", "Courier", std::nullopt, std::nullopt,
+                                   "Courier", 0, "Initial", 7}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LabelRenderer, SizeZeroKeepsTheFontOfTheElementBefore) {
   Sheet s;
-  s.format.header = header({{"FORM_NROITEMS", num(1)}, {"FORM_FONT", txt("Arial")}});
+  s.format.header = labels::FormatHeader{.labelsPerRow = 1, .font = "Arial"};
   s.format.dataElements = {
-      dataElement(
-          {{"DAFO_DATO", txt("first")}, {"DAFO_FONT", txt("Courier")}, {"DAFO_FSIZE", num(14)}}),
-      dataElement(
-          {{"DAFO_DATO", txt("second")}, {"DAFO_FONT", txt("Times")}, {"DAFO_FSIZE", num(0)}})};
+      printing(labels::DataElement{.name = "first", .font = "Courier", .fontSize = 14}),
+      printing(labels::DataElement{.name = "second", .font = "Times", .fontSize = 0})};
   s.render(2);
   for (const CanvasCall& c : s.canvas.callsOf("PrintAt")) {
     EXPECT_EQ(c.fontFace, "Courier") << c.text.toStdString();
@@ -466,14 +441,13 @@ TEST(LabelRenderer, SizeZeroKeepsTheFontOfTheElementBefore) {
 
 TEST(LabelRenderer, DrawsShapesThenTextsThenDataKeepingListOrder) {
   Sheet s;
-  s.format.header = header({{"FORM_NROITEMS", num(3)}, {"FORM_FSIZE", num(10)}});
-  s.format.staticElements = {
-      staticElement({{"FOLI_TIPO", txt("T")}, {"FOLI_CADENA", txt("over")}}),
-      staticElement({{"FOLI_TIPO", txt("L")}, {"FOLI_X", num(10)}, {"FOLI_POSY", num(1)}}),
-      staticElement({{"FOLI_TIPO", txt("C")}, {"FOLI_X", num(10)}, {"FOLI_Y", num(10)}}),
-      staticElement({{"FOLI_TIPO", txt("L")}, {"FOLI_X", num(10)}, {"FOLI_POSY", num(2)}}),
-      staticElement({{"FOLI_TIPO", txt("T")}, {"FOLI_CADENA", txt("top")}})};
-  s.format.dataElements = {dataElement({{"DAFO_DATO", txt("D")}})};
+  s.format.header = labels::FormatHeader{.labelsPerRow = 3, .fontSize = 10};
+  s.format.staticElements = {labels::StaticElement{.type = "T", .text = "over"},
+                             labels::StaticElement{.type = "L", .extentX = 10, .posY = 1},
+                             labels::StaticElement{.type = "C", .extentX = 10, .extentY = 10},
+                             labels::StaticElement{.type = "L", .extentX = 10, .posY = 2},
+                             labels::StaticElement{.type = "T", .text = "top"}};
+  s.format.dataElements = {printing(labels::DataElement{.name = "D"})};
   s.render(2);
 
   const std::vector<QString> oneLabel{"MoveTo",  "LineTo",  "Rectangle", "MoveTo",
@@ -495,13 +469,12 @@ TEST(LabelRenderer, DrawsShapesThenTextsThenDataKeepingListOrder) {
 
 TEST(LabelRenderer, InvalidPictureEndsTheDrawing) {
   Sheet s;
-  s.format.header = header({{"FORM_NROITEMS", num(1)}});
+  s.format.header = labels::FormatHeader{.labelsPerRow = 1};
   s.format.staticElements = {
-      staticElement({{"FOLI_TIPO", txt("L")}, {"FOLI_X", num(10)}}),
-      staticElement(
-          {{"FOLI_TIPO", txt("G")}, {"FOLI_IMAGEN", blob("\xFF\xD8\xFF\xE0 not a bitmap")}}),
-      staticElement({{"FOLI_TIPO", txt("C")}, {"FOLI_X", num(10)}})};
-  s.format.dataElements = {dataElement({{"DAFO_DATO", txt("D")}})};
+      labels::StaticElement{.type = "L", .extentX = 10},
+      labels::StaticElement{.type = "G", .picture = "\xFF\xD8\xFF\xE0 not a bitmap"},
+      labels::StaticElement{.type = "C", .extentX = 10}};
+  s.format.dataElements = {printing(labels::DataElement{.name = "D"})};
   try {
     s.render(3);
     FAIL() << "no error";
@@ -514,9 +487,9 @@ TEST(LabelRenderer, InvalidPictureEndsTheDrawing) {
 
 TEST(LabelRenderer, CanvasErrorEndsTheDrawing) {
   Sheet s;
-  s.format.header = header({{"FORM_NROITEMS", num(1)}});
-  s.format.staticElements = {staticElement({{"FOLI_TIPO", txt("C")}, {"FOLI_X", num(10)}})};
-  s.format.dataElements = {dataElement({{"DAFO_DATO", txt("D")}})};
+  s.format.header = labels::FormatHeader{.labelsPerRow = 1};
+  s.format.staticElements = {labels::StaticElement{.type = "C", .extentX = 10}};
+  s.format.dataElements = {printing(labels::DataElement{.name = "D"})};
   s.canvas.throwAtCall(4, "Printer gone");  // the second label's rectangle
   EXPECT_THROW(s.render(3), report::ReportError);
   EXPECT_EQ(s.canvas.calls().size(), 4u);

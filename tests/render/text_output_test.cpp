@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "format_rows.h"
+#include "format_builders.h"
 #include "support/recording_canvas.h"
 
 namespace radevore::render {
@@ -10,46 +10,47 @@ namespace {
 
 using namespace radevore::testing;
 
-db::Row cutElement(db::Value ini, db::Value length) {
-  return makeRow(dataColumns(), {{"DAFO_DATO", txt("CODIGO")},
-                                 {"DAFO_INI", std::move(ini)},
-                                 {"DAFO_LONG", std::move(length)}});
+labels::DataElement cutElement(Int ini, Int length) {
+  return labels::DataElement{.name = "CODIGO", .cutStart = ini, .cutLength = length};
+}
+
+std::string shown(Int value) {
+  return value ? std::to_string(*value) : std::string("null");
 }
 
 struct CutCase {
   const char16_t* value;
-  db::Value ini;
-  db::Value length;
+  Int ini;
+  Int length;
   const char16_t* printed;
 };
 
 TEST(TextOutput, CutsByStartAndLength) {
   const CutCase cases[] = {
-      {u"ABCDEFGH", num(3), num(4), u"CDEF"},
-      {u"ABCDEFGH", nul(), num(4), u"ABCD"},
-      {u"ABCDEFGH", num(0), num(4), u"ABCD"},
-      {u"ABCDEFGH", num(-5), num(2), u"AB"},
-      {u"ABCDEFGH", num(7), num(4), u"GH"},
-      {u"ABCDEFGH", num(8), num(1), u"H"},
-      {u"ABCDEFGH", num(9), num(4), u""},
-      {u"ABCDEFGH", nul(), num(-1), u""},
-      {u"ABCDEFGH", num(3), num(-1), u""},
-      {u"ABCDEFGH", num(1), num(2147483647), u"ABCDEFGH"},
+      {u"ABCDEFGH", 3, 4, u"CDEF"},
+      {u"ABCDEFGH", std::nullopt, 4, u"ABCD"},
+      {u"ABCDEFGH", 0, 4, u"ABCD"},
+      {u"ABCDEFGH", -5, 2, u"AB"},
+      {u"ABCDEFGH", 7, 4, u"GH"},
+      {u"ABCDEFGH", 8, 1, u"H"},
+      {u"ABCDEFGH", 9, 4, u""},
+      {u"ABCDEFGH", std::nullopt, -1, u""},
+      {u"ABCDEFGH", 3, -1, u""},
+      {u"ABCDEFGH", 1, 2147483647, u"ABCDEFGH"},
       // no cut: length null or 0, whatever the start
-      {u"ABCDEFGH", num(3), nul(), u"ABCDEFGH"},
-      {u"ABCDEFGH", num(3), num(0), u"ABCDEFGH"},
-      {u"ABCDEFGH", num(9), num(0), u"ABCDEFGH"},
+      {u"ABCDEFGH", 3, std::nullopt, u"ABCDEFGH"},
+      {u"ABCDEFGH", 3, 0, u"ABCDEFGH"},
+      {u"ABCDEFGH", 9, 0, u"ABCDEFGH"},
       // characters, not bytes or UTF-16 units
-      {u"MAÑANA", nul(), num(3), u"MAÑ"},
-      {u"MAÑANA", num(3), num(2), u"ÑA"},
-      {u"\U0001F600AB", num(2), num(1), u"A"},
-      {u"\U0001F600AB", num(1), num(1), u"\U0001F600"},
-      {u"", num(1), num(3), u""},
+      {u"MAÑANA", std::nullopt, 3, u"MAÑ"},
+      {u"MAÑANA", 3, 2, u"ÑA"},
+      {u"\U0001F600AB", 2, 1, u"A"},
+      {u"\U0001F600AB", 1, 1, u"\U0001F600"},
+      {u"", 1, 3, u""},
   };
   for (const CutCase& c : cases) {
     const QString value = QString::fromUtf16(c.value);
-    SCOPED_TRACE(value.toStdString() + " ini " + c.ini.toText().toStdString() + " long " +
-                 c.length.toText().toStdString());
+    SCOPED_TRACE(value.toStdString() + " ini " + shown(c.ini) + " long " + shown(c.length));
     report::RecordingCanvas canvas;
     imprima_cadena(canvas, value, 1.25, 2.5, cutElement(c.ini, c.length));
     ASSERT_EQ(canvas.calls().size(), 1u);
@@ -63,15 +64,14 @@ TEST(TextOutput, CutsByStartAndLength) {
 
 TEST(TextOutput, PrintsAnEmptyTextToo) {
   report::RecordingCanvas canvas;
-  imprima_cadena(canvas, QString(), 1, 2, cutElement(nul(), nul()));
+  imprima_cadena(canvas, QString(), 1, 2, cutElement(std::nullopt, std::nullopt));
   ASSERT_EQ(canvas.ops(), std::vector<QString>{"PrintAt"});
   EXPECT_EQ(canvas.calls()[0].text, "");
 }
 
-TEST(TextOutput, AnElementWithoutCutColumnsPrintsTheWholeText) {
-  const auto columns = std::make_shared<const db::Columns>(QStringList{"DAFO_DATO"});
+TEST(TextOutput, AnElementWithoutCutPrintsTheWholeText) {
   report::RecordingCanvas canvas;
-  imprima_cadena(canvas, "ABCDEFGH", 1, 2, db::Row(columns, {txt("CODIGO")}));
+  imprima_cadena(canvas, "ABCDEFGH", 1, 2, labels::DataElement{.name = "CODIGO"});
   ASSERT_EQ(canvas.callsOf("PrintAt").size(), 1u);
   EXPECT_EQ(canvas.callsOf("PrintAt")[0].text, "ABCDEFGH");
 }
