@@ -1,6 +1,7 @@
 // Values that used to reach the database or the page unchecked: a configured price list that
-// is not a number, a procedure without a column the format prints (or with one that cannot be
-// read), and a quantity-break total beyond the amount's range.
+// is not a number, a format table without a column the run reads, a procedure without a column
+// the format prints (or with one that cannot be read), and a quantity-break total beyond the
+// amount's range.
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,40 @@ TEST(RecordColumnsFault, AColumnTheFormatPrintsMissingOrUnreadableEndsTheRunBefo
 
     EXPECT_EQ(station.window.SpeedButton3Click(), PrintRunResult::Failed);
     EXPECT_EQ(station.messages.texts(), std::vector<QString>{c.error});
+    EXPECT_TRUE(QDir(scope.file("pdf")).entryList({"*.pdf"}, QDir::Files).isEmpty());
+    const testing::LabelBalance balance =
+        testing::labelBalance(queued, testing::printedArticlesIn(scope.file("pdf")),
+                              testing::queuedArticles(company, "RT01"));
+    EXPECT_TRUE(balance.balanced());
+    EXPECT_EQ(balance.stillQueued, 12);
+  }
+}
+
+// A format table without a column the program reads ends the run when the format is loaded,
+// with the data layer's error naming the column and its table, before any label is fetched.
+TEST(FormatColumnsFault, AFormatTableWithoutAColumnTheRunReadsEndsItAndKeepsTheLabels) {
+  struct Case {
+    const char* table;
+    const char* column;
+  };
+  const Case cases[] = {
+      {"FORMATOS", "FORM_FSIZE"},
+      {"FORMATO_DATOS", "DAFO_LONG"},
+      {"FORMATO_LINEAS", "FOLI_IMAGEN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + "." + c.column);
+    testing::AppScope scope(QStringLiteral("ALTER TABLE %1 DROP %2;\n").arg(c.table, c.column));
+    testing::WindowStation station(scope.file("pdf"));
+    db::Attachment company = db::Attachment::open(testing::companyParams(scope.installation));
+    const QStringList queued = testing::queueNumberedLabels(company, "RT01", 12);
+    station.login(scope.installation, "RT01");
+    ASSERT_TRUE(station.messages.entries.empty());
+
+    EXPECT_EQ(station.window.SpeedButton3Click(), PrintRunResult::Failed);
+    EXPECT_EQ(
+        station.messages.texts(),
+        std::vector<QString>{QStringLiteral("Field '%1' not found in %2").arg(c.column, c.table)});
     EXPECT_TRUE(QDir(scope.file("pdf")).entryList({"*.pdf"}, QDir::Files).isEmpty());
     const testing::LabelBalance balance =
         testing::labelBalance(queued, testing::printedArticlesIn(scope.file("pdf")),
