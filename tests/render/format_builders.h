@@ -18,16 +18,6 @@ namespace radevore::testing {
 
 using Int = std::optional<std::int64_t>;
 
-inline Value txt(const QString& v) {
-  return Value::text(v);
-}
-inline Value num(std::int64_t v) {
-  return Value::integer(v);
-}
-inline Value nul() {
-  return Value();
-}
-
 // A data element that prints: DAFO_IMPRIME "S" and DAFO_REPITE "N" over whatever it holds.
 inline labels::DataElement printing(labels::DataElement element) {
   element.print = QStringLiteral("S");
@@ -50,7 +40,7 @@ inline std::vector<labels::LabelRecord> records(int count) {
   for (int i = 0; i < count; ++i) {
     labels::LabelRecord r;
     r.columns = columns;
-    r.values = {txt(QStringLiteral("A%1").arg(i))};
+    r.values = {Value::text(QStringLiteral("A%1").arg(i))};
     list.push_back(r);
   }
   return list;
