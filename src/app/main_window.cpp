@@ -149,7 +149,7 @@ void Tflabrions::buildControls() {
   Historial = named(new JobHistoryList(this), "Historial");
   layout->addWidget(Historial, 1);
   // Room for the status line's three lines, each of which may wrap once, and for the list.
-  resize(560, 371 + 6 * fontMetrics().lineSpacing() + Historial->sizeHint().height());
+  resize(640, 371 + 6 * fontMetrics().lineSpacing() + Historial->sizeHint().height());
 
   // The status panel lies over the middle of the window, outside the layout.
   Panel5 = named(new QLabel(print::kPrintPanelText, this), "Panel5");

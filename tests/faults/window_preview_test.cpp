@@ -51,6 +51,12 @@ TEST(WindowPreview, DrawsTheWaitingLabelsAndLeavesTheQueueAsItWas) {
   EXPECT_TRUE(dialog->isVisible());
   const int previewPages = dialog->pageCount();
   EXPECT_GT(previewPages, 0);
+  // A picture of the preview for whoever looks at it.
+  const QByteArray shot = qgetenv("RADEVORE_PREVIEW_SCREENSHOT");
+  if (!shot.isEmpty()) {
+    QTest::qWait(50);
+    EXPECT_TRUE(dialog->grab().save(QString::fromLocal8Bit(shot)));
+  }
   // Nothing printed, nothing taken off the queue, no job in the journal, while it is open.
   EXPECT_EQ(queuedArticles(company, "RT01"), queued);
   EXPECT_TRUE(QDir(scope.file("pdf")).entryList({"*.pdf"}, QDir::Files).isEmpty());
