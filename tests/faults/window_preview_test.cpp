@@ -113,6 +113,82 @@ TEST(WindowPreview, APreviewCancelledWhileDrawingShowsNothingAndKeepsEveryLabel)
   EXPECT_EQ(balance.stillQueued, 3000);
 }
 
+TEST(WindowPreview, APreviewThatFailsShowsItsErrorAndNoDialogAndKeepsEveryLabel) {
+  // A look-up that the database refuses for the 700th label: in the second batch of records, once
+  // the first has been drawn.
+  AppScope scope(QStringLiteral(
+      "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, "
+      "DAFO_POSY, DAFO_FORMATO, DAFO_REPITE, DAFO_ITEM) VALUES (36, 'RT01', 'CODIGO INVIMA', 'S', "
+      "10, 40, '2', 'N', 9);\nCOMMIT;\n"));
+  JournalStation js(scope.file("pdf"), scope.file("again"));
+  db::Attachment company = db::Attachment::open(companyParams(scope.installation));
+  const QStringList queued = queueNumberedLabels(company, "RT01", 1300);
+  const QString failing = queued[699];
+  company.execute(QStringLiteral("insert into articulo (arti_cod) values ('%1')").arg(failing));
+  company.execute(QStringLiteral("alter table articulo drop arti_invima"));
+  company.execute(QStringLiteral("alter table articulo add arti_invima computed by (case when "
+                                 "arti_cod = '%1' then cast('x' as integer) end)")
+                      .arg(failing));
+  js.station.login(scope.installation, "RT01");
+
+  EXPECT_EQ(js.station.window.previewLabels(), PrintRunResult::Failed);
+  EXPECT_EQ(js.previewDialog(), nullptr);
+  ASSERT_EQ(js.station.messages.entries.size(), 1u);
+  EXPECT_EQ(js.station.messages.entries[0].kind, RecordingMessages::Kind::Error);
+  EXPECT_TRUE(js.station.messages.entries[0].text.contains("conversion error", Qt::CaseInsensitive))
+      << js.station.messages.entries[0].text.toStdString();
+  EXPECT_EQ(queuedArticles(company, "RT01"), queued);
+  settle();
+  EXPECT_TRUE(js.journal.latest(5).empty());
+
+  // Mended, the next run prints every label once.
+  company.execute(QStringLiteral("alter table articulo drop arti_invima"));
+  company.execute(QStringLiteral("alter table articulo add arti_invima varchar(10)"));
+  ASSERT_EQ(js.station.window.SpeedButton3Click(), PrintRunResult::Printed);
+  const LabelBalance balance =
+      labelBalance(queued, printedArticlesIn(scope.file("pdf")), queuedArticles(company, "RT01"));
+  EXPECT_TRUE(balance.balanced());
+  EXPECT_EQ(balance.printed, 1300);
+}
+
+TEST(WindowPreview, ClosingTheWindowDuringAPreviewEndsTheProgramAndKeepsEveryLabel) {
+  AppScope scope;
+  JournalStation js(scope.file("pdf"), scope.file("again"));
+  db::Attachment company = db::Attachment::open(companyParams(scope.installation));
+  const QStringList queued = queueNumberedLabels(company, "RT01", 3000);
+  js.station.login(scope.installation, "RT01");
+  js.station.window.show();
+
+  // F3 once the message loop runs; the window's close box once a page past the first is drawn.
+  bool closed = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    QPushButton* cancel = statusCancelButton();
+    if (!cancel) return;
+    if (cancel->parentWidget()->findChild<QLabel*>()->text() == "Generating page 1") return;
+    closer.stop();
+    closed = js.station.window.close();
+  });
+  closer.start(0);
+  QTimer::singleShot(0, &js.station.window, [&] { js.station.window.previewLabels(); });
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  watchdog.start(240000);
+  const int status = QApplication::exec();
+
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(js.previewResults, std::vector<PrintRunResult>{PrintRunResult::Cancelled});
+  EXPECT_EQ(js.previewDialog(), nullptr);
+  EXPECT_FALSE(anyWindowVisible());
+  EXPECT_TRUE(js.station.messages.entries.empty());
+  const LabelBalance balance =
+      labelBalance(queued, printedArticlesIn(scope.file("pdf")), queuedArticles(company, "RT01"));
+  EXPECT_TRUE(balance.balanced());
+  EXPECT_EQ(balance.stillQueued, 3000);
+}
+
 TEST(WindowPreview, NothingWaitingShowsNoDialog) {
   AppScope scope;
   JournalStation js(scope.file("pdf"), scope.file("again"));
