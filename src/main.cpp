@@ -222,6 +222,7 @@ int main(int argc, char** argv) {
   if (!line.headless()) {
     // The window's preview: the --preview run, drawn into a print preview instead of a file.
     window.setPreviewCommand([&](QPrinter& printer) {
+      if (report::terminationRequested()) return PrintRunResult::Busy;
       report::PreviewReportSystem previews(printers, printer);
       const PrintRunResult result = app::previewKeepingConnection(keeper, run, fdm, previews);
       if (result == PrintRunResult::Busy) return result;
