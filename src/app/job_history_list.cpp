@@ -1,5 +1,6 @@
 #include "app/job_history_list.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -75,7 +76,9 @@ void JobHistoryList::setJobs(const std::vector<print::JournalEntry>& jobs) {
     item->setText(Prefix, e.prefix);
     item->setText(Labels, QString::number(e.labels));
     item->setText(Pages, QString::number(e.pages));
-    item->setText(Destination, e.destination);
+    // A PDF job's file by its name; the whole path is in the row's tip.
+    const bool file = e.destination.contains(u'/');
+    item->setText(Destination, file ? QFileInfo(e.destination).fileName() : e.destination);
     item->setText(Outcome, outcomeText(e.outcome));
     item->setText(Title, e.title);
     for (int column : {Id, Labels, Pages}) item->setTextAlignment(column, Qt::AlignRight);

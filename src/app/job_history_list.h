@@ -14,8 +14,9 @@ class QTreeWidget;
 namespace radevore::app {
 
 // The window's list of the last jobs of the journal, newest first (id, time, prefix, labels,
-// pages, destination, outcome, title; a failed job's error as the row's tip), with the button
-// "Reimprimir" that asks for the selected job to be sent again.
+// pages, destination, outcome, title; a PDF file by its name, with its whole path as the row's
+// tip, or a failed job's error), with the button "Reimprimir" that asks for the selected job to
+// be sent again.
 class JobHistoryList : public QGroupBox {
   Q_OBJECT
 

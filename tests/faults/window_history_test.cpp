@@ -6,9 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "app_scope.h"
 #include "journal_station.h"
@@ -88,9 +90,14 @@ TEST(WindowHistory, ListsPrintedAndFailedRunsNewestFirstAndReprintsThePrintedPag
   EXPECT_EQ(rows[1][Prefix], "RT01");
   EXPECT_EQ(rows[1][Labels], "5");
   EXPECT_EQ(rows[1][Pages], QString::number(originalPages.size()));
-  EXPECT_EQ(rows[1][Destination], original);
+  EXPECT_EQ(rows[1][Destination], QFileInfo(original).fileName());
   EXPECT_EQ(rows[1][Outcome], "impreso");
   EXPECT_EQ(rows[1][Title], title);
+  // The tips: the failed job's error, the printed job's whole path.
+  auto* tree = js.station.window.findChild<QTreeWidget*>("Lista");
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->topLevelItem(0)->toolTip(Outcome), error);
+  EXPECT_EQ(tree->topLevelItem(1)->toolTip(Destination), original);
 
   // The failed job has no document: its reprint is refused with its reason, in the general
   // error display, and lists nothing new.
@@ -116,7 +123,7 @@ TEST(WindowHistory, ListsPrintedAndFailedRunsNewestFirstAndReprintsThePrintedPag
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0][Id], "3");
   EXPECT_EQ(rows[0][Outcome], "reimpresión");
-  EXPECT_EQ(rows[0][Destination], copies.first());
+  EXPECT_EQ(rows[0][Destination], QFileInfo(copies.first()).fileName());
   EXPECT_EQ(rows[0][Title], title);
   EXPECT_EQ(rows[0][Labels], "5");
   // The selection stays on the job that was reprinted.
