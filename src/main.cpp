@@ -221,9 +221,9 @@ int main(int argc, char** argv) {
   window.setCancelCommand([&] { run.cancel(); });
   if (!line.headless()) {
     // The window's preview: the --preview run, drawn into a print preview instead of a file.
-    window.setPreviewCommand([&](QPrinter& printer) {
+    window.setPreviewCommand([&](report::PreviewPages& pages) {
       if (report::terminationRequested()) return PrintRunResult::Busy;
-      report::PreviewReportSystem previews(printers, printer);
+      report::PreviewReportSystem previews(printers, pages);
       const PrintRunResult result = app::previewKeepingConnection(keeper, run, fdm, previews);
       if (result == PrintRunResult::Busy) return result;
       if (previews.lastJob()) summaries.handedOver(*previews.lastJob());

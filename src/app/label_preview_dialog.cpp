@@ -2,29 +2,21 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "app/preview_pages_view.h"
 
 namespace radevore::app {
 
 LabelPreviewDialog::LabelPreviewDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("VistaPreviaRotulos"));
   setWindowTitle(QStringLiteral("Vista previa de rótulos"));
-  // The pages are drawn into memory only: no print queue is asked anything.
-  printer_.setOutputFormat(QPrinter::PdfFormat);
 
   Resumen = new QLabel(this);
   Resumen->setObjectName(QStringLiteral("Resumen"));
   Resumen->setWordWrap(true);
-  VistaPrevia = new QPrintPreviewWidget(&printer_, this);
-  VistaPrevia->setObjectName(QStringLiteral("VistaPrevia"));
-  connect(VistaPrevia, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-    // Only the first request draws: the labels are fetched once, and given back at once.
-    if (drawn_ || !draw_) return;
-    drawn_ = true;
-    result_ = draw_(*printer);
-  });
+  VistaPrevia = new PreviewPagesView(pages_, this);
 
   auto* fit = new QPushButton(QStringLiteral("Ajustar"), this);
   auto* zoomIn = new QPushButton(QStringLiteral("Acercar"), this);
@@ -32,9 +24,9 @@ LabelPreviewDialog::LabelPreviewDialog(QWidget* parent) : QDialog(parent) {
   auto* close = new QPushButton(QStringLiteral("Cerrar"), this);
   close->setObjectName(QStringLiteral("Cerrar"));
   close->setDefault(true);
-  connect(fit, &QPushButton::clicked, VistaPrevia, &QPrintPreviewWidget::fitInView);
-  connect(zoomIn, &QPushButton::clicked, VistaPrevia, [this] { VistaPrevia->zoomIn(); });
-  connect(zoomOut, &QPushButton::clicked, VistaPrevia, [this] { VistaPrevia->zoomOut(); });
+  connect(fit, &QPushButton::clicked, VistaPrevia, &PreviewPagesView::fitWidth);
+  connect(zoomIn, &QPushButton::clicked, VistaPrevia, &PreviewPagesView::zoomIn);
+  connect(zoomOut, &QPushButton::clicked, VistaPrevia, &PreviewPagesView::zoomOut);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* buttons = new QHBoxLayout;
@@ -51,19 +43,14 @@ LabelPreviewDialog::LabelPreviewDialog(QWidget* parent) : QDialog(parent) {
 }
 
 print::PrintRunResult LabelPreviewDialog::draw(const Draw& draw) {
-  draw_ = draw;
-  VistaPrevia->updatePreview();
-  draw_ = nullptr;
+  const print::PrintRunResult result = draw(pages_);
+  VistaPrevia->pagesChanged();
   const int pages = pageCount();
   Resumen->setText(
       QStringLiteral("%1 %2. Los rótulos siguen en cola: se imprimen en la próxima impresión.")
           .arg(pages)
           .arg(pages == 1 ? QStringLiteral("página") : QStringLiteral("páginas")));
-  return result_;
-}
-
-int LabelPreviewDialog::pageCount() const {
-  return VistaPrevia->pageCount();
+  return result;
 }
 
 }  // namespace radevore::app

@@ -19,12 +19,14 @@ class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QPrinter;
 class QTimer;
 class QToolButton;
 
 namespace radevore::print {
 class UserMessages;
+}
+namespace radevore::report {
+class PreviewPages;
 }
 
 namespace radevore::app {
@@ -43,8 +45,9 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
  public:
   using PrintCommand = std::function<print::PrintRunResult()>;
   using CancelCommand = std::function<void()>;
-  // A preview run drawing the waiting labels on the printer it is given, then giving them back.
-  using PreviewCommand = std::function<print::PrintRunResult(QPrinter&)>;
+  // A preview run drawing the waiting labels on the preview pages it is given, then giving them
+  // back.
+  using PreviewCommand = std::function<print::PrintRunResult(report::PreviewPages&)>;
   using JobsSource = std::function<std::vector<print::JournalEntry>()>;
   using ReprintCommand = std::function<ReprintOutcome(qint64 id)>;
 

@@ -2,8 +2,8 @@
 
 namespace radevore::report {
 
-QPagedPaintDevice& PdfFileTarget::begin(const QPageLayout& layout, int dpi, const QString& title,
-                                        const QString& creator) {
+QPaintDevice& PdfFileTarget::begin(const QPageLayout& layout, int dpi, const QString& title,
+                                   const QString& creator) {
   writer_ = std::make_unique<QPdfWriter>(&file_);
   writer_->setResolution(dpi);
   writer_->setTitle(title);

@@ -13,8 +13,9 @@ class PdfFileTarget : public PageTarget {
  public:
   explicit PdfFileTarget(JobFile& file) : file_(file) {}
 
-  QPagedPaintDevice& begin(const QPageLayout& layout, int dpi, const QString& title,
-                           const QString& creator) override;
+  QPaintDevice& begin(const QPageLayout& layout, int dpi, const QString& title,
+                      const QString& creator) override;
+  void newPage() override { writer_->newPage(); }
   // A full disk shows up after any page, not only when the job ends.
   void check() override { file_.checkWritten(); }
   void end() override { writer_.reset(); }

@@ -2,20 +2,18 @@
 
 #include "core/reentry_guard.h"
 #include "report/job_drawing.h"
-#include "report/printer_target.h"
 
 namespace radevore::report {
 
-PreviewReportSystem::PreviewReportSystem(const PrintService& service, QPrinter& printer)
-    : service_(service), printer_(printer) {}
+PreviewReportSystem::PreviewReportSystem(const PrintService& service, PreviewPages& pages)
+    : service_(service), pages_(pages) {}
 
 ReportOutcome PreviewReportSystem::RunReport(const Callback& beforePrint, const Callback& print) {
   const ReentryGuard guard(running_);
   if (!guard.entered()) throw ReportError(QStringLiteral("A report is already running"));
 
   if (!choice_.printer) choice_.printer = service_.printer(service_.defaultPrinterName());
-  PrinterTarget pages(printer_);
-  QtReportCanvas canvas(service_, choice_, pages);
+  QtReportCanvas canvas(service_, choice_, pages_);
   // Without any installed printer a preview still shows the format's paper, as a PDF job takes
   // it; the printer itself is never asked to take the job.
   canvas.setPaperLimitsWithoutPrinter(PaperLimits{QSize(1, 1), QSize(50800, 50800)});

@@ -102,10 +102,11 @@ void QtReportCanvas::start() {
   started_ = true;
   pageCount_ = 1;
   dpi_ = resolution();
-  device_ = &target_.begin(pageLayout(), resolution(), title_,
-                           QStringLiteral("radevore; printer=%1")
-                               .arg(choice_.printer ? choice_.printer->name : QString()));
-  if (!painter_.begin(device_)) target_.check();
+  QPaintDevice& device =
+      target_.begin(pageLayout(), resolution(), title_,
+                    QStringLiteral("radevore; printer=%1")
+                        .arg(choice_.printer ? choice_.printer->name : QString()));
+  if (!painter_.begin(&device)) target_.check();
   QPen initial(Qt::black);
   initial.setWidth(1);
   painter_.setPen(initial);
@@ -176,7 +177,7 @@ void QtReportCanvas::DrawBitmap(double x, double y, double scaleX, double scaleY
 void QtReportCanvas::NewPage() {
   start();
   ++pageCount_;
-  device_->newPage();
+  target_.newPage();
   target_.check();
 }
 

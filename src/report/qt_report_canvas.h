@@ -4,7 +4,6 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPageLayout>
-#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPointF>
 #include <QSize>
@@ -29,7 +28,7 @@ inline constexpr int kDefaultResolution = 300;
 
 // The canvas of one job on Qt. Set-up operations act on the report system's printer choice until
 // the job starts; from then on every drawing operation is painted straight onto the job's target
-// (its PDF file, or a preview's printer), page by page, at the resolution of the chosen printer,
+// (its PDF file, or a preview's pages), page by page, at the resolution of the chosen printer,
 // so that pen widths and bitmap pixels are dots of that printer. Nothing of the job is kept in
 // memory.
 class QtReportCanvas : public ReportCanvas {
@@ -93,7 +92,6 @@ class QtReportCanvas : public ReportCanvas {
   int pageCount_ = 0;
   double dpi_ = kDefaultResolution;
   QPointF penPosition_;
-  QPagedPaintDevice* device_ = nullptr;
   QPainter painter_;
   // Metrics of the current font on the output, for right-aligned text.
   std::optional<QFontMetricsF> metrics_;

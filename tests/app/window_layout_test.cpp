@@ -10,7 +10,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -20,6 +19,7 @@
 #include "app/job_history_list.h"
 #include "app/main_window.h"
 #include "app_fixture.h"
+#include "report/preview_pages.h"
 #include "support/recording_messages.h"
 
 namespace radevore::app {
@@ -56,7 +56,7 @@ class WindowLayoutTest : public ::testing::Test {
     settings_.setDirectory(install_.path());
     testing::writeFile(install_.file("SERVIDORES.cfg"), "srv1\r\n");
     window_ = std::make_unique<Tflabrions>(fdm_, messages_);
-    window_->setPreviewCommand([this](QPrinter&) {
+    window_->setPreviewCommand([this](report::PreviewPages&) {
       ++previews_;
       return print::PrintRunResult::NothingToPrint;
     });

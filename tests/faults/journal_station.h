@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPrinter>
 #include <QStringList>
 
 #include "app/job_history.h"
@@ -31,8 +30,8 @@ struct JournalStation {
                                    ++reprints;
                                    return app::reprintJob(journal, id, reprintDirectory);
                                  });
-    station.window.setPreviewCommand([this](QPrinter& printer) {
-      report::PreviewReportSystem previews(station.printers, printer);
+    station.window.setPreviewCommand([this](report::PreviewPages& pages) {
+      report::PreviewReportSystem previews(station.printers, pages);
       previewResults.push_back(station.run.preview(&station.fdm.Nexora, previews));
       return previewResults.back();
     });
