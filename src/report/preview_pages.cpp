@@ -15,8 +15,9 @@ class RecordingEngine : public QPaintEngine {
   explicit RecordingEngine(std::deque<QPicture>& pages)
       : QPaintEngine(AllFeatures), pages_(pages) {}
 
+  // A job's first page follows the pages of any job before it.
   bool begin(QPaintDevice*) override {
-    if (pages_.empty()) pages_.emplace_back();
+    pages_.emplace_back();
     return startPage();
   }
   bool end() override { return !recorder_.isActive() || recorder_.end(); }

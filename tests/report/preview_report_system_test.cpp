@@ -99,6 +99,17 @@ TEST(PreviewReportSystem, DrawsThePagesThePrintedJobHas) {
     }
   }
   EXPECT_LT(differing, a.width * a.height / 200) << differing << " pixels differ";
+
+  // A second job's pages follow the first job's, which stay as they were.
+  ASSERT_EQ(preview.RunReport(setUp, [](ReportCanvas& c) { c.PrintAt(0.5, 0.5, "SEGUNDO"); }),
+            ReportOutcome::Printed);
+  EXPECT_EQ(pages.pageCount(), 3);
+  QStringList words;
+  for (const testing::PdfWord& word :
+       testing::pdfWords(pagesAsPdf(pages, dir.filePath(QStringLiteral("both.pdf"))))) {
+    words << QStringLiteral("%1:%2").arg(word.page).arg(word.text);
+  }
+  EXPECT_EQ(words, (QStringList{"1:ARROZ", "1:$2.350", "2:*00123*", "3:SEGUNDO"}));
 }
 
 // An error while drawing ends a preview as it ends a printed job: it propagates, and nothing
