@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -133,6 +134,35 @@ TEST(WindowHistory, ListsPrintedAndFailedRunsNewestFirstAndReprintsThePrintedPag
   EXPECT_TRUE(labelBalance(queuedFirst + QStringList{labelCode(6), labelCode(7), labelCode(8)},
                            printedLabels, queuedCodes(company))
                   .balanced());
+}
+
+// Another program of this user (a --reprint, a second station) writes the same journal: its job
+// is listed after the window's next run, even one that found nothing to print.
+TEST(WindowHistory, AJobWrittenByAnotherProgramIsListedAfterTheNextRun) {
+  AppScope scope;
+  JournalStation js(scope.file("pdf"), scope.file("again"));
+  js.station.login(scope.installation, "RT01");
+  {
+    print::JobJournal other(js.state.path(), {});
+    print::JournalEntry job;
+    job.time = QDateTime::currentDateTimeUtc();
+    job.prefix = QStringLiteral("RT02");
+    job.labels = 4;
+    job.pages = 1;
+    job.destination = QStringLiteral("Zebra_Bodega");
+    job.title = QStringLiteral("Rótulo articulo 20002");
+    job.outcome = QStringLiteral("printed");
+    ASSERT_TRUE(other.record(job));
+  }
+  EXPECT_TRUE(js.historyRows().empty());
+  ASSERT_EQ(js.station.window.SpeedButton3Click(), PrintRunResult::NothingToPrint);
+  const std::vector<QStringList> rows = js.historyRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][Prefix], "RT02");
+  EXPECT_EQ(rows[0][Labels], "4");
+  EXPECT_EQ(rows[0][Destination], "Zebra_Bodega");
+  EXPECT_EQ(rows[0][Outcome], "impreso");
+  EXPECT_EQ(rows[0][Title], QStringLiteral("Rótulo articulo 20002"));
 }
 
 // Messages that let the repeat timer tick while a box would be open, as a real box does.
