@@ -24,6 +24,7 @@
 #include "print/job_journal.h"
 #include "print/print_run.h"
 #include "render/regional_settings.h"
+#include "report/preview_report_system.h"
 #include "report/print_service.h"
 #include "report/qt_report_system.h"
 #include "report/termination.h"
@@ -33,6 +34,8 @@ namespace {
 using radevore::app::CommandLine;
 using radevore::app::UnattendedOutcome;
 using radevore::print::PrintRunResult;
+
+constexpr int kWindowHistoryJobs = 20;  // jobs in the window's history list
 
 void write(std::FILE* stream, const QString& text) {
   const QByteArray bytes = text.toUtf8();
@@ -216,6 +219,24 @@ int main(int argc, char** argv) {
     return result;
   });
   window.setCancelCommand([&] { run.cancel(); });
+  if (!line.headless()) {
+    // The window's preview: the --preview run, drawn into a print preview instead of a file.
+    window.setPreviewCommand([&](report::PreviewPages& pages) {
+      if (report::terminationRequested()) return PrintRunResult::Busy;
+      report::PreviewReportSystem previews(printers, pages);
+      const PrintRunResult result = app::previewKeepingConnection(keeper, run, fdm, previews);
+      if (result == PrintRunResult::Busy) return result;
+      if (previews.lastJob()) summaries.handedOver(*previews.lastJob());
+      window.showLastRun(summaries.finish(result, run.lastRun(), keeper.inOutage()));
+      return result;
+    });
+    // The last jobs in the window, listed again once each run's job has been written; a
+    // reprint goes where --reprint sends it.
+    window.setJobHistory(
+        [&journal] { return journal.latest(kWindowHistoryJobs); },
+        [&journal, &line](qint64 id) { return app::reprintJob(journal, id, line.pdfDirectory); });
+    recorder.onWritten([&window] { window.refreshHistory(); });
+  }
 
   app::UnattendedStart start(
       window, fdm, app::loginParameters(line, environmentPassword),

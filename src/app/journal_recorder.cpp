@@ -17,6 +17,7 @@ void JournalRecorder::flush() {
   std::vector<Pending> pending;
   pending.swap(pending_);
   for (Pending& p : pending) journal_.record(p.entry, p.document);
+  if (!pending.empty() && written_) written_();
 }
 
 void JournalRecorder::handedOver(const report::HandedOverJob& job) {

@@ -34,6 +34,8 @@ class JournalRecorder : public print::JobRecorder {
 
   // Writes the runs still waiting.
   void flush();
+  // Called after runs have been written (the window lists them).
+  void onWritten(std::function<void()> callback) { written_ = std::move(callback); }
 
  private:
   struct Pending {
@@ -47,6 +49,7 @@ class JournalRecorder : public print::JobRecorder {
   std::optional<report::HandedOverJob> job_;
   std::unique_ptr<QTemporaryFile> copy_;
   std::vector<Pending> pending_;
+  std::function<void()> written_;
   QObject context_;  // the queued writes go with the recorder
 };
 

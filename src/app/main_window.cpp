@@ -16,12 +16,16 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <memory>
 
 #include "app/data_module.h"
 #include "app/install_directory.h"
+#include "app/job_history_list.h"
+#include "app/label_preview_dialog.h"
 #include "app/run_status_line.h"
 #include "app/run_summary.h"
 #include "app/server_list.h"
+#include "core/reentry_guard.h"
 
 namespace radevore::app {
 
@@ -56,6 +60,8 @@ Tflabrions::Tflabrions(Fdm& fdm, print::UserMessages& messages, QWidget* parent)
   connect(Timer1, &QTimer::timeout, this, [this] { SpeedButton3Click(); });
   connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
   connect(SpeedButton2, &QToolButton::clicked, this, &QWidget::close);
+  connect(SpeedButton4, &QToolButton::clicked, this, [this] { previewLabels(); });
+  connect(Historial, &JobHistoryList::reprintRequested, this, [this] { reprintSelected(); });
   qApp->installEventFilter(this);
 
   FormCreate();
@@ -107,15 +113,19 @@ void Tflabrions::buildControls() {
   SpeedButton3->setText(QStringLiteral("F2: Imprimir"));
   SpeedButton2 = named(new QToolButton(Panel1), "SpeedButton2");
   SpeedButton2->setText(QStringLiteral("Esc: Cancelar"));
-  for (QToolButton* button : {SpeedButton3, SpeedButton2}) {
+  SpeedButton4 = named(new QToolButton(Panel1), "SpeedButton4");
+  SpeedButton4->setText(QStringLiteral("F3: Vista previa"));
+  for (QToolButton* button : {SpeedButton3, SpeedButton4, SpeedButton2}) {
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFocusPolicy(Qt::NoFocus);
   }
   SpeedButton3->setEnabled(false);
+  SpeedButton4->setEnabled(false);
   auto* bottom = new QHBoxLayout(Panel1);
   bottom->addStretch();
   bottom->addWidget(SpeedButton3);
+  bottom->addWidget(SpeedButton4);
   bottom->addWidget(SpeedButton2);
 
   // Under the buttons, in the layout: it never covers a field.
@@ -135,8 +145,11 @@ void Tflabrions::buildControls() {
   layout->addWidget(GroupBox2);
   layout->addWidget(Panel1);
   layout->addWidget(EstadoLinea);
-  // Room for the status line's three lines, each of which may wrap once.
-  resize(430, 371 + 6 * fontMetrics().lineSpacing());
+  // The last jobs under everything else: the fields and the status line stay where they were.
+  Historial = named(new JobHistoryList(this), "Historial");
+  layout->addWidget(Historial, 1);
+  // Room for the status line's three lines, each of which may wrap once, and for the list.
+  resize(640, 371 + 6 * fontMetrics().lineSpacing() + Historial->sizeHint().height());
 
   // The status panel lies over the middle of the window, outside the layout.
   Panel5 = named(new QLabel(print::kPrintPanelText, this), "Panel5");
@@ -167,8 +180,54 @@ void Tflabrions::FormCreate() {
 
 print::PrintRunResult Tflabrions::SpeedButton3Click() {
   if (!printCommand_) return print::PrintRunResult::NothingToPrint;
+  // No run under a reprint: the tick or key is dropped like one during a run.
+  if (reprinting_) return print::PrintRunResult::Busy;
+  const print::PrintRunResult result = asRun(printCommand_);
+  // Other programs (a --reprint, another station of this user) write the journal too; this
+  // run's own job is written once the run has returned, and listed then.
+  if (result != print::PrintRunResult::Busy && !runInProgress()) refreshHistory();
+  return result;
+}
+
+print::PrintRunResult Tflabrions::previewLabels() {
+  // Not under a run or a reprint: the preview is a run of its own.
+  if (!previewCommand_ || runInProgress() || reprinting_) return print::PrintRunResult::Busy;
+  auto dialog = std::make_unique<LabelPreviewDialog>(this);
+  const print::PrintRunResult result = asRun([&] { return dialog->draw(previewCommand_); });
+  // Only a preview that drew its pages is shown; the run has given its labels back either way.
+  if (result != print::PrintRunResult::Previewed || closedDuringRun_) return result;
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(Qt::WindowModal);
+  dialog.release()->show();  // owned by the window, deleted when closed
+  return result;
+}
+
+void Tflabrions::setJobHistory(JobsSource jobs, ReprintCommand reprint) {
+  jobs_ = std::move(jobs);
+  reprintCommand_ = std::move(reprint);
+  refreshHistory();
+}
+
+void Tflabrions::refreshHistory() {
+  if (jobs_) Historial->setJobs(jobs_());
+}
+
+bool Tflabrions::reprintSelected() {
+  const std::optional<qint64> id = Historial->selectedJob();
+  // A reprint in the middle of a run would hand a job to the printer while the run's own is
+  // being drawn, and hold up the run's labels.
+  if (!id || !reprintCommand_ || runInProgress()) return false;
+  const ReentryGuard guard(reprinting_);
+  if (!guard.entered()) return false;
+  const ReprintOutcome outcome = reprintCommand_(*id);
+  refreshHistory();
+  if (!outcome.ok) messages_.showError(outcome.text);
+  return outcome.ok;
+}
+
+print::PrintRunResult Tflabrions::asRun(const PrintCommand& command) {
   ++runDepth_;
-  const print::PrintRunResult result = printCommand_();
+  const print::PrintRunResult result = command();
   if (--runDepth_ > 0) return result;
 
   if (closedDuringRun_) {
@@ -348,6 +407,7 @@ void Tflabrions::processEvents() {
 
 void Tflabrions::enablePrintButton() {
   SpeedButton3->setEnabled(true);
+  SpeedButton4->setEnabled(true);
 }
 
 void Tflabrions::setPriceLists(const std::vector<PriceListEntry>& lists) {
@@ -374,6 +434,8 @@ void Tflabrions::FormKeyDown(const QKeyEvent& key) {
   if (key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return;
   if (key.key() == Qt::Key_F2) {
     SpeedButton3Click();
+  } else if (key.key() == Qt::Key_F3) {
+    previewLabels();
   } else if (key.key() == Qt::Key_Escape) {
     close();
   }

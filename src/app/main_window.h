@@ -7,7 +7,9 @@
 #include <functional>
 #include <optional>
 
+#include "app/job_history.h"
 #include "app/login.h"
+#include "print/job_journal.h"
 #include "print/print_run.h"
 #include "print/print_seams.h"
 
@@ -23,21 +25,31 @@ class QToolButton;
 namespace radevore::print {
 class UserMessages;
 }
+namespace radevore::report {
+class PreviewPages;
+}
 
 namespace radevore::app {
 
 class Fdm;
+class JobHistoryList;
 class RunStatusLine;
 struct RunSummary;
 
-// The main window (flabrions): login fields, print choices, the print and cancel buttons, the
-// status panel and the repeat timer. It reads its controls at the moment they are asked for.
+// The main window (flabrions): login fields, print choices, the print, preview and cancel buttons,
+// the status panel, the status line, the list of the last jobs and the repeat timer. It reads its
+// controls at the moment they are asked for.
 class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginForm {
   Q_OBJECT
 
  public:
   using PrintCommand = std::function<print::PrintRunResult()>;
   using CancelCommand = std::function<void()>;
+  // A preview run drawing the waiting labels on the preview pages it is given, then giving them
+  // back.
+  using PreviewCommand = std::function<print::PrintRunResult(report::PreviewPages&)>;
+  using JobsSource = std::function<std::vector<print::JournalEntry>()>;
+  using ReprintCommand = std::function<ReprintOutcome(qint64 id)>;
 
   // Creates the window and runs FormCreate (reads the server list). The timer starts here.
   Tflabrions(Fdm& fdm, print::UserMessages& messages, QWidget* parent = nullptr);
@@ -48,6 +60,11 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   // Stops the running print job at its next drawing operation; closing the window during a run
   // calls it.
   void setCancelCommand(CancelCommand command) { cancelCommand_ = std::move(command); }
+  // The preview started by F3 and the preview button.
+  void setPreviewCommand(PreviewCommand command) { previewCommand_ = std::move(command); }
+  // The last jobs of the journal for the history list (read now and after every run and
+  // reprint), and the reprint of one of them behind "Reimprimir".
+  void setJobHistory(JobsSource jobs, ReprintCommand reprint);
 
   // The repeat timer's period (90 s unless the command line says otherwise); the countdown
   // starts again from now.
@@ -58,6 +75,18 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   void CiaExit();
   print::PrintRunResult SpeedButton3Click();
   bool runInProgress() const { return runDepth_ > 0; }
+  // F3: a preview run of the waiting labels in a preview dialog, which stays open once the run
+  // has given the labels back. Dropped (Busy) while a run or a reprint is in progress.
+  print::PrintRunResult previewLabels();
+  // "Reimprimir": sends the selected job's kept document again and lists the reprint; an error
+  // goes to the general error display. Does nothing while a run is in progress, and no run
+  // starts while it works or shows its error. True when the job was sent.
+  bool reprintSelected();
+  bool reprintInProgress() const { return reprinting_; }
+  // Reads the last jobs again.
+  void refreshHistory();
+  const JobHistoryList& history() const { return *Historial; }
+  JobHistoryList& history() { return *Historial; }
 
   // Replaces the entries of Servidor and makes the first current (none when empty).
   void setServers(const QStringList& servers);
@@ -112,6 +141,9 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   // Paints the whole window at once, first waiting (bounded) for a just-shown window to appear.
   void paintNow();
   void showConnection();
+  // Runs `command` as the window's run: triggers and logins wait for its end, and a close
+  // during it ends the program once it has returned.
+  print::PrintRunResult asRun(const PrintCommand& command);
   void FormKeyDown(const QKeyEvent& key);
   bool Enteratab(QObject* watched, const QKeyEvent& key);
 
@@ -120,6 +152,10 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   Login login_;
   PrintCommand printCommand_;
   CancelCommand cancelCommand_;
+  PreviewCommand previewCommand_;
+  JobsSource jobs_;
+  ReprintCommand reprintCommand_;
+  bool reprinting_ = false;
   int runDepth_ = 0;            // print runs in progress (a nested trigger is dropped by the run)
   bool loginDeferred_ = false;  // a login asked for during a run, done when it ends
   bool closedDuringRun_ = false;
@@ -142,8 +178,10 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   QFrame* Panel1 = nullptr;
   QToolButton* SpeedButton3 = nullptr;
   QToolButton* SpeedButton2 = nullptr;
+  QToolButton* SpeedButton4 = nullptr;  // "F3: Vista previa"
   QLabel* Panel5 = nullptr;
   RunStatusLine* EstadoLinea = nullptr;
+  JobHistoryList* Historial = nullptr;
   QTimer* Timer1 = nullptr;
   bool appeared_ = false;  // the window has been on the screen (or was waited for once)
 };

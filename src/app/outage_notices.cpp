@@ -49,4 +49,10 @@ print::PrintRunResult runKeepingConnection(ConnectionKeeper& keeper, print::Prin
   return run.SpeedButton3Click(&fdm.Nexora);
 }
 
+print::PrintRunResult previewKeepingConnection(ConnectionKeeper& keeper, print::PrintRun& run,
+                                               Fdm& fdm, report::ReportSystem& previews) {
+  if (!run.running() && !keeper.readyForRun()) return print::PrintRunResult::Failed;
+  return run.preview(&fdm.Nexora, previews);
+}
+
 }  // namespace radevore::app

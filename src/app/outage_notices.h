@@ -20,5 +20,8 @@ ConnectionKeeper::Notices serviceOutageNotices(LogMessages& log, const Tflabrion
 // (Failed, quietly) while an outage lasts. A trigger during a run is dropped by the run itself.
 print::PrintRunResult runKeepingConnection(ConnectionKeeper& keeper, print::PrintRun& run,
                                            Fdm& fdm);
+// The window's preview the same way: a preview run on `previews` once the connection is usable.
+print::PrintRunResult previewKeepingConnection(ConnectionKeeper& keeper, print::PrintRun& run,
+                                               Fdm& fdm, report::ReportSystem& previews);
 
 }  // namespace radevore::app

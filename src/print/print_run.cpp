@@ -90,6 +90,14 @@ PrintRun::PrintRun(PrintRunWindow& window, UserMessages& messages, report::Repor
       printers_(printers) {}
 
 PrintRunResult PrintRun::SpeedButton3Click(db::Attachment* company) {
+  return run(company, reports_, preview_);
+}
+
+PrintRunResult PrintRun::preview(db::Attachment* company, report::ReportSystem& previews) {
+  return run(company, previews, true);
+}
+
+PrintRunResult PrintRun::run(db::Attachment* company, report::ReportSystem& reports, bool preview) {
   // A timer tick or an F2 handled while this run processes window messages (or waits in one of
   // its message boxes) is dropped rather than started inside it.
   const ReentryGuard guard(running_);
@@ -104,7 +112,7 @@ PrintRunResult PrintRun::SpeedButton3Click(db::Attachment* company) {
   std::optional<QString> error;
   try {
     // Told to stop while the panel was painted: nothing fetched, nothing to undo.
-    result = stopRequested_ ? PrintRunResult::Cancelled : runOnce(company);
+    result = stopRequested_ ? PrintRunResult::Cancelled : runOnce(company, reports, preview);
   } catch (const Error& e) {
     // Database, report, picture, file and setting errors all carry their own text.
     error = e.text();
@@ -125,8 +133,11 @@ PrintRunResult PrintRun::SpeedButton3Click(db::Attachment* company) {
   window_.hidePanel();
   window_.processEvents();
   // Recorded once the window's messages are handled, so that nothing it queues runs inside the run.
+  // A preview handed nothing to a printer: no job of the journal.
   finished_.outcome = outcomeName(result);
-  if (recorder_ != nullptr && !finished_.outcome.isEmpty()) recorder_->recordRun(finished_);
+  if (recorder_ != nullptr && !preview && !finished_.outcome.isEmpty()) {
+    recorder_->recordRun(finished_);
+  }
   return result;
 }
 
@@ -134,7 +145,8 @@ void PrintRun::cancel() {
   if (running_) stopRequested_ = true;
 }
 
-PrintRunResult PrintRun::runOnce(db::Attachment* company) {
+PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& reports,
+                                 bool preview) {
   const QString prefix = window_.prefix();
   finished_.prefix = prefix;
   if (prefix.isEmpty()) {
@@ -183,7 +195,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company) {
     stream.onBatch([&answers](const QStringList& articles) { answers.expectArticles(articles); });
     const labels::LabelRecord* first = stream.peek();
     if (first == nullptr) {
-      if (preview_) {
+      if (preview) {
         fetch.rollback();
       } else {
         fetch.commit();
@@ -198,7 +210,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company) {
 
     report::ReportOutcome outcome = report::ReportOutcome::Cancelled;
     try {
-      outcome = reports_.RunReport(
+      outcome = reports.RunReport(
           [&](report::ReportCanvas& canvas) {
             CancellableCanvas stoppable(canvas, stopRequested_);
             finished_.warning = RvSystem1BeforePrint(stoppable, *format, firstArticle, settings_,
@@ -218,7 +230,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company) {
       fetch.rollback();
       return PrintRunResult::Cancelled;
     }
-    if (preview_) {
+    if (preview) {
       // The labels were only looked at: the procedure's changes go back with the transaction.
       fetch.rollback();
       return PrintRunResult::Previewed;

@@ -51,6 +51,10 @@ class PrintRun {
 
   // `company` is the open company connection, or null (or closed) before a login.
   PrintRunResult SpeedButton3Click(db::Attachment* company);
+  // One run that draws the waiting labels as a preview on `previews` (the job is output there as
+  // usual) and rolls the fetch back, so that the queue stays exactly as it was. It is no job of
+  // the journal. A trigger while another run is in progress is dropped, and the other way round.
+  PrintRunResult preview(db::Attachment* company, report::ReportSystem& previews);
 
   bool running() const { return running_; }
   // Every run from now on draws its labels as a preview: the job is output as usual, and the
@@ -67,7 +71,8 @@ class PrintRun {
   void recordRunsWith(JobRecorder& recorder) { recorder_ = &recorder; }
 
  private:
-  PrintRunResult runOnce(db::Attachment* company);
+  PrintRunResult run(db::Attachment* company, report::ReportSystem& reports, bool preview);
+  PrintRunResult runOnce(db::Attachment* company, report::ReportSystem& reports, bool preview);
 
   PrintRunWindow& window_;
   UserMessages& messages_;

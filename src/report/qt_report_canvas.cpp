@@ -4,6 +4,7 @@
 #include <QPen>
 #include <cmath>
 
+#include "report/face_font.h"
 #include "report/paper_units.h"
 #include "report/report_system.h"
 
@@ -48,13 +49,14 @@ QPen pen(PenStyle style, int width) {
 
 }  // namespace
 
-QtReportCanvas::QtReportCanvas(const PrintService& service, PrinterChoice& choice, JobFile& output)
-    : service_(service), choice_(choice), output_(output) {
+QtReportCanvas::QtReportCanvas(const PrintService& service, PrinterChoice& choice,
+                               PageTarget& target)
+    : service_(service), choice_(choice), target_(target) {
   refreshPage();
 }
 
 QtReportCanvas::~QtReportCanvas() {
-  // A job that ends by an exception or a cancel leaves its file unfinished; the file is removed
+  // A job that ends by an exception or a cancel leaves its target unfinished; a file is removed
   // by its owner.
   if (painter_.isActive()) painter_.end();
 }
@@ -100,13 +102,11 @@ void QtReportCanvas::start() {
   started_ = true;
   pageCount_ = 1;
   dpi_ = resolution();
-  writer_ = std::make_unique<QPdfWriter>(&output_);
-  writer_->setResolution(resolution());
-  writer_->setTitle(title_);
-  writer_->setCreator(QStringLiteral("radevore; printer=%1")
-                          .arg(choice_.printer ? choice_.printer->name : QString()));
-  writer_->setPageLayout(pageLayout());
-  if (!painter_.begin(writer_.get())) output_.checkWritten();
+  QPaintDevice& device =
+      target_.begin(pageLayout(), resolution(), title_,
+                    QStringLiteral("radevore; printer=%1")
+                        .arg(choice_.printer ? choice_.printer->name : QString()));
+  if (!painter_.begin(&device)) target_.check();
   QPen initial(Qt::black);
   initial.setWidth(1);
   painter_.setPen(initial);
@@ -116,8 +116,8 @@ void QtReportCanvas::start() {
 void QtReportCanvas::finish() {
   start();
   const bool ended = painter_.end();
-  writer_.reset();
-  output_.checkWritten();
+  target_.end();
+  target_.check();
   if (!ended) throw ReportError(QStringLiteral("The PDF writer could not finish the job"));
 }
 
@@ -129,14 +129,12 @@ void QtReportCanvas::SetPen(PenStyle style, int width) {
 void QtReportCanvas::SetFont(const QString& face, int size) {
   if (size <= 0) return;
   start();
-  QFont font(face);
-  font.setPointSize(size);
-  font.setWeight(QFont::Normal);
-  font.setItalic(false);
-  font.setUnderline(false);
-  font.setStrikeOut(false);
+  // A job names a few faces at a few sizes, for every label again: each is resolved once.
+  const QString key = face + u'\n' + QString::number(size);
+  auto font = fonts_.find(key);
+  if (font == fonts_.end()) font = fonts_.insert(key, faceFont(face, size));
   // Text takes the pen's colour, which is always black.
-  painter_.setFont(font);
+  painter_.setFont(*font);
   metrics_.reset();
 }
 
@@ -179,9 +177,8 @@ void QtReportCanvas::DrawBitmap(double x, double y, double scaleX, double scaleY
 void QtReportCanvas::NewPage() {
   start();
   ++pageCount_;
-  writer_->newPage();
-  // A full disk shows up here, not only when the job ends.
-  output_.checkWritten();
+  target_.newPage();
+  target_.check();
 }
 
 void QtReportCanvas::SelectPrinter(int index) {

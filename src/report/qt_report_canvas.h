@@ -2,16 +2,15 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
-#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPointF>
 #include <QSize>
 #include <memory>
 #include <optional>
 
-#include "report/job_file.h"
+#include "report/page_target.h"
 #include "report/print_service.h"
 #include "report/report_canvas.h"
 
@@ -28,12 +27,13 @@ struct PrinterChoice {
 inline constexpr int kDefaultResolution = 300;
 
 // The canvas of one job on Qt. Set-up operations act on the report system's printer choice until
-// the job starts; from then on every drawing operation is painted straight into the job's file as
-// PDF, page by page, at the resolution of the chosen printer, so that pen widths and bitmap pixels
-// are dots of that printer. Nothing of the job is kept in memory.
+// the job starts; from then on every drawing operation is painted straight onto the job's target
+// (its PDF file, or a preview's pages), page by page, at the resolution of the chosen printer,
+// so that pen widths and bitmap pixels are dots of that printer. Nothing of the job is kept in
+// memory.
 class QtReportCanvas : public ReportCanvas {
  public:
-  QtReportCanvas(const PrintService& service, PrinterChoice& choice, JobFile& output);
+  QtReportCanvas(const PrintService& service, PrinterChoice& choice, PageTarget& target);
   ~QtReportCanvas() override;
 
   double PageWidth() const override;
@@ -52,8 +52,8 @@ class QtReportCanvas : public ReportCanvas {
   void SetOrientation(Orientation orientation) override;
   void SetTitle(const QString& title) override;
 
-  // Ends the set-up: opens the PDF on the output; page 1 exists from here on and set-up
-  // operations change nothing.
+  // Ends the set-up: opens the target; page 1 exists from here on and set-up operations change
+  // nothing.
   void start();
   bool started() const { return started_; }
   // Ends the last page and the document. Throws ReportError when the output could not be written.
@@ -83,7 +83,7 @@ class QtReportCanvas : public ReportCanvas {
 
   const PrintService& service_;
   PrinterChoice& choice_;
-  JobFile& output_;
+  PageTarget& target_;
   Orientation orientation_ = Orientation::Portrait;
   QString title_;
   // The paper in inches after orientation, resolved whenever the set-up changes it.
@@ -92,10 +92,10 @@ class QtReportCanvas : public ReportCanvas {
   int pageCount_ = 0;
   double dpi_ = kDefaultResolution;
   QPointF penPosition_;
-  std::unique_ptr<QPdfWriter> writer_;
   QPainter painter_;
   // Metrics of the current font on the output, for right-aligned text.
   std::optional<QFontMetricsF> metrics_;
+  QHash<QString, QFont> fonts_;  // by face and size
 };
 
 }  // namespace radevore::report

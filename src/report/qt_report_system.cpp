@@ -1,16 +1,14 @@
 #include "report/qt_report_system.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <optional>
 
 #include "core/reentry_guard.h"
 #include "report/cups_job.h"
+#include "report/job_drawing.h"
 #include "report/job_file.h"
 #include "report/job_output.h"
-#include "report/status_window.h"
-#include "report/watched_canvas.h"
+#include "report/pdf_file_target.h"
 
 namespace radevore::report {
 
@@ -30,26 +28,15 @@ ReportOutcome QtReportSystem::RunReport(const Callback& beforePrint, const Callb
   // a PDF job, so that publishing it is a rename; in the temporary folder for a printer. Leaving
   // this function any other way than by handing the job over removes it.
   JobFile file(pdfDirectory_ ? pdfDirectory_->path : QDir::tempPath());
-  QtReportCanvas canvas(service_, choice_, file);
+  PdfFileTarget pages(file);
+  QtReportCanvas canvas(service_, choice_, pages);
   // A PDF page can have any size from a tenth of a millimetre to 200 inches.
   if (pdfDirectory_)
     canvas.setPaperLimitsWithoutPrinter(PaperLimits{QSize(1, 1), QSize(50800, 50800)});
-  {
-    std::optional<StatusWindow> status;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) status.emplace();
-    WatchedCanvas watched(canvas, status ? &*status : nullptr);
-    try {
-      watched.update();
-      if (beforePrint) beforePrint(watched);
-      if (!pdfDirectory_) checkPrinter(service_, choice_);
-      canvas.start();
-      watched.update();
-      if (print) print(watched);
-      canvas.finish();
-    } catch (const JobCancelled&) {
-      return ReportOutcome::Cancelled;
-    }
-  }
+  const bool drawn = drawJob(canvas, beforePrint, print, [this] {
+    if (!pdfDirectory_) checkPrinter(service_, choice_);
+  });
+  if (!drawn) return ReportOutcome::Cancelled;
   file.finish();
 
   HandedOverJob job{canvas.title(), canvas.pageCount(), {}, {}};

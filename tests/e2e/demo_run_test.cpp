@@ -19,9 +19,9 @@ namespace {
 
 const QString kQueue = QStringLiteral("Zebra-Demo");
 
-// Some demo labels as they must read on a Colombian workstation: the description cut to its
-// first 34 characters, the price of list 1 in pesos without decimals and the bar code of the
-// article's unit.
+// Some demo labels as they must read on a Colombian workstation: the whole description, the price
+// of list 1 in pesos without decimals and the bar code of the article's unit, as bars and as
+// digits under them.
 struct DemoLabel {
   QString code;
   QString description;
@@ -31,7 +31,8 @@ struct DemoLabel {
 const DemoLabel kSome[] = {
     {"10001", "ARROZ DIANA PREMIUM X 500 G", "$2.350", "7701000100000"},
     {"10002", "AZÚCAR MANUELITA BLANCA X 1 KG", "$4.290", "7701000200010"},
-    {"10003", "CAFÉ SELLO ROJO TRADICIONAL X 250", "$9.850", "7701000300020"},
+    {"10003", "CAFÉ SELLO ROJO TRADICIONAL X 250 G", "$9.850", "7701000300020"},
+    {"30003", "CREMA DENTAL COLGATE TRIPLE ACCIÓN X 75 ML", "$5.600", "7703000300170"},
     {"10007", "ATÚN EN ACEITE VAN CAMP'S X 160 G", "$6.750", "7701000700060"},
     {"30005", "PAÑALES WINNY ETAPA 3 X 30", "$38.500", "7703000500190"},
     {"50002", "PIÑA ORO MIEL UNIDAD", "$6.900", "7705000200240"},
@@ -112,6 +113,26 @@ QStringList pageTexts(const QString& pdf) {
   return pages;
 }
 
+QString runTool(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(60000)) process.kill();
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The Code 39 bar codes zbarimg reads on one page rendered at 300 dpi.
+QStringList scannedCode39(const QString& pdf, int page, const QString& folder) {
+  const QString png = QDir(folder).filePath(QStringLiteral("scan-%1").arg(page));
+  runTool("pdftoppm", {"-r", "300", "-f", QString::number(page), "-l", QString::number(page),
+                       "-singlefile", "-png", pdf, png});
+  return runTool("zbarimg", {"-q", "--raw", "-Sdisable", "-Scode39.enable", png + ".png"})
+      .split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString pdfFonts(const QString& pdf) {
+  return runTool("pdffonts", {pdf});
+}
+
 TEST_F(DemoRunTest, EveryQueuedLabelIsPrintedWithItsTextsPriceAndBarcode) {
   CupsServer& cups = sharedCupsServer();
   ASSERT_TRUE(cups.failure().isEmpty()) << cups.failure().toStdString();
@@ -135,12 +156,10 @@ TEST_F(DemoRunTest, EveryQueuedLabelIsPrintedWithItsTextsPriceAndBarcode) {
     EXPECT_EQ(pages[i].count("SUPERMERCADO LA ESPIGA"), 1) << "page " << i + 1;
   }
 
-  // Every queued article prints its code as often as it was queued, and its code between
-  // asterisks for the bar-code font.
+  // Every queued article prints its code as often as it was queued.
   for (auto it = queued.begin(); it != queued.end(); ++it) {
     const QStringList words = all.split(u' ');
     EXPECT_EQ(words.count(it.key()), it.value()) << it.key().toStdString();
-    EXPECT_EQ(words.count("*" + it.key() + "*"), it.value()) << it.key().toStdString();
   }
 
   for (const DemoLabel& label : kSome) {
@@ -156,9 +175,17 @@ TEST_F(DemoRunTest, EveryQueuedLabelIsPrintedWithItsTextsPriceAndBarcode) {
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->contains(label.description)) << page->toStdString();
     EXPECT_TRUE(page->contains(price)) << price.toStdString() << " in " << page->toStdString();
+    // The bars are the unit's bar code between asterisks for the bar-code font, and its digits
+    // print under them.
     EXPECT_TRUE(page->split(u' ').contains(label.barcode)) << page->toStdString();
-    EXPECT_TRUE(page->split(u' ').contains("*" + label.code + "*")) << page->toStdString();
+    EXPECT_TRUE(page->split(u' ').contains("*" + label.barcode + "*")) << page->toStdString();
+    EXPECT_EQ(scannedCode39(pdf, static_cast<int>(page - pages.data()) + 1, out_.path()),
+              QStringList{label.barcode});
   }
+  // The price is set in the bold style of its face (DejaVu Sans Bold), the rest in regular.
+  const QString fonts = pdfFonts(pdf);
+  EXPECT_TRUE(fonts.contains("DejaVuSans-Bold")) << fonts.toStdString();
+  EXPECT_TRUE(fonts.contains("DejaVuSansCondensed")) << fonts.toStdString();
   // The static texts with their own accents.
   EXPECT_EQ(all.count(QStringLiteral("¡Gracias por su compra!")), labels);
 
