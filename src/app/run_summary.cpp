@@ -39,9 +39,9 @@ QString lastRunText(const RunSummary& s) {
     case PrintRunResult::Busy:
       return {};
     case PrintRunResult::NoPrefix:
-      return QStringLiteral("Debe seleccionar el prefijo.");
+      return print::kNoPrefix;
     case PrintRunResult::NoFormat:
-      return QStringLiteral("No se encontró el formato de impresión") + prefixPart(s) + u'.';
+      return print::kNoFormat.chopped(1) + prefixPart(s) + u'.';
     case PrintRunResult::NothingToPrint:
       return QStringLiteral("Sin rótulos en cola") + prefixPart(s);
     case PrintRunResult::Printed:

@@ -27,8 +27,6 @@ namespace radevore::print {
 
 namespace {
 
-const QString kNoPrefix = QStringLiteral("Debe seleccionar el prefijo.");
-const QString kNoFormat = QStringLiteral("No se encontró el formato de impresión.");
 const QString kPriceListSetting =
     QStringLiteral("CODIGO DE LA LISTA DE PRECIOS A MOSTRAR EN ARTICULOS");
 

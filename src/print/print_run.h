@@ -18,8 +18,8 @@ namespace radevore::print {
 
 enum class PrintRunResult {
   Busy,            // another run was in progress: this trigger was dropped
-  NoPrefix,        // "Debe seleccionar el prefijo."
-  NoFormat,        // "No se encontró el formato de impresión."
+  NoPrefix,        // kNoPrefix shown
+  NoFormat,        // kNoFormat shown
   NothingToPrint,  // no label waiting
   Printed,         // one job handed to the printer (or written as PDF)
   Cancelled,       // "Cancel" in the status window; labels stay queued
@@ -36,6 +36,9 @@ class HeldMessages;
 // The status panel's text while a run prepares and prints its job; also the panel's caption in
 // the window.
 inline const QString kPrintPanelText = QStringLiteral("Generando informe. espere un momento...");
+// The messages of a run that stops before fetching: no prefix chosen, no format for it.
+inline const QString kNoPrefix = QStringLiteral("Debe seleccionar el prefijo.");
+inline const QString kNoFormat = QStringLiteral("No se encontró el formato de impresión.");
 
 // The print run (SpeedButton3Click): loads the label format of the chosen prefix, fetches the
 // waiting labels and prints them as one job. F2, the button, the repeat timer and the unattended
