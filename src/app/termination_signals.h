@@ -29,8 +29,10 @@ class TerminationSignals : public QObject {
 
  private:
   void watch(std::stop_token stop);
+  void deliver(int signal);
 
   std::atomic<int> signal_{0};
+  int wake_ = -1;  // eventfd that ends the watcher's wait; before the thread that reads it
   std::jthread watcher_;
 };
 
