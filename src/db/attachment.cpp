@@ -175,6 +175,7 @@ Statement Attachment::prepare(Transaction& tr, const QString& sql) {
     impl->in.reset(impl->stmt->getInputMetadata(&st));
     impl->out.reset(impl->stmt->getOutputMetadata(&st));
     impl->columns = std::make_shared<const Columns>(columnNames(impl->out.get()));
+    impl->layout = std::make_shared<const MessageLayout>(messageLayout(impl->out.get()));
     impl->hasCursor = impl->out->getCount(&st) > 0 &&
                       (impl->stmt->getFlags(&st) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
     return Statement(std::move(impl));

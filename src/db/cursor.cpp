@@ -38,7 +38,7 @@ std::optional<Row> Cursor::next() {
       return std::nullopt;
     }
     return Row(impl_->columns,
-               readRow(impl_->out.get(), impl_->buffer.data(), impl_->att.get(), impl_->tra));
+               readRow(*impl_->layout, impl_->buffer.data(), impl_->att.get(), impl_->tra));
   });
 }
 
@@ -73,6 +73,7 @@ Cursor Statement::open(Transaction& tr, const std::vector<Value>& params) {
     impl_->out->addRef();
     cursor->out.reset(impl_->out.get());
     cursor->columns = impl_->columns;
+    cursor->layout = impl_->layout;
     cursor->tra = tra;
     cursor->rs.reset(impl_->stmt->openCursor(&st, tra, input.meta.get(), input.buffer.data(),
                                              impl_->out.get(), 0));

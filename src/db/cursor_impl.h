@@ -14,6 +14,7 @@ struct Cursor::Impl {
   fb::Ref<Firebird::IResultSet> rs;
   Firebird::ITransaction* tra = nullptr;  // owned by the caller's Transaction
   std::shared_ptr<const Columns> columns;
+  std::shared_ptr<const MessageLayout> layout;
   MessageBuffer buffer;
 };
 

@@ -88,27 +88,43 @@ QStringList columnNames(Firebird::IMessageMetadata* meta) {
   return names;
 }
 
-std::vector<Value> readRow(Firebird::IMessageMetadata* meta, unsigned char* buffer,
-                           Firebird::IAttachment* att, Firebird::ITransaction* tra) {
+MessageLayout messageLayout(Firebird::IMessageMetadata* meta) {
   fb::Status st;
   const unsigned n = meta->getCount(&st);
-  std::vector<Value> row;
-  row.reserve(n);
+  MessageLayout layout(n);
   for (unsigned i = 0; i < n; ++i) {
-    if (load<ISC_SHORT>(buffer + meta->getNullOffset(&st, i)) != 0) {
+    ColumnLayout& c = layout[i];
+    c.nullOffset = meta->getNullOffset(&st, i);
+    c.offset = meta->getOffset(&st, i);
+    c.type = meta->getType(&st, i) & ~1u;
+    c.scale = meta->getScale(&st, i);
+    c.charset = meta->getCharSet(&st, i) & 0xFF;
+    c.length = meta->getLength(&st, i);
+    c.subType = meta->getSubType(&st, i);
+    c.alias = QString::fromUtf8(meta->getAlias(&st, i));
+  }
+  return layout;
+}
+
+std::vector<Value> readRow(const MessageLayout& layout, const unsigned char* buffer,
+                           Firebird::IAttachment* att, Firebird::ITransaction* tra) {
+  std::vector<Value> row;
+  row.reserve(layout.size());
+  for (const ColumnLayout& c : layout) {
+    if (load<ISC_SHORT>(buffer + c.nullOffset) != 0) {
       row.emplace_back();
       continue;
     }
-    const unsigned char* p = buffer + meta->getOffset(&st, i);
-    const unsigned type = meta->getType(&st, i) & ~1u;
-    const int scale = meta->getScale(&st, i);
-    const unsigned charset = meta->getCharSet(&st, i) & 0xFF;
-    const unsigned length = meta->getLength(&st, i);
+    const unsigned char* p = buffer + c.offset;
+    const unsigned type = c.type;
+    const int scale = c.scale;
+    const unsigned charset = c.charset;
+    const unsigned length = c.length;
     switch (type) {
       case SQL_TEXT: {
         // Fixed-length values keep their padding; for multi-byte sets the buffer holds the
         // widest form, so cut back to the declared number of characters.
-        QString text = decodeText(QByteArray(reinterpret_cast<const char*>(p), length), charset);
+        QString text = decodeText(QByteArrayView(p, length), charset);
         const auto chars = static_cast<qsizetype>(length / maxBytesPerChar(charset));
         if (text.size() > chars) text.truncate(chars);
         row.push_back(Value::text(std::move(text)));
@@ -116,8 +132,7 @@ std::vector<Value> readRow(Firebird::IMessageMetadata* meta, unsigned char* buff
       }
       case SQL_VARYING: {
         const auto len = load<ISC_USHORT>(p);
-        row.push_back(Value::text(
-            decodeText(QByteArray(reinterpret_cast<const char*>(p + 2), len), charset)));
+        row.push_back(Value::text(decodeText(QByteArrayView(p + 2, len), charset)));
         break;
       }
       case SQL_SHORT:
@@ -153,7 +168,7 @@ std::vector<Value> readRow(Firebird::IMessageMetadata* meta, unsigned char* buff
         break;
       case SQL_BLOB: {
         QByteArray data = readBlob(att, tra, load<ISC_QUAD>(p));
-        if (meta->getSubType(&st, i) == isc_blob_text)
+        if (c.subType == isc_blob_text)
           row.push_back(Value::text(decodeText(data, charset)));
         else
           row.push_back(Value::blob(std::move(data)));
@@ -163,9 +178,7 @@ std::vector<Value> readRow(Firebird::IMessageMetadata* meta, unsigned char* buff
         row.emplace_back();
         break;
       default:
-        throw DbError(QStringLiteral("Column %1: unsupported data type %2")
-                          .arg(QString::fromUtf8(meta->getAlias(&st, i)))
-                          .arg(type));
+        throw DbError(QStringLiteral("Column %1: unsupported data type %2").arg(c.alias).arg(type));
     }
   }
   return row;

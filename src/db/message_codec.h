@@ -24,8 +24,23 @@ class MessageBuffer {
 // Column names of an output message: aliases as Firebird reports them.
 QStringList columnNames(Firebird::IMessageMetadata* meta);
 
+// Where and how each column of an output message lies in its buffer: read from the metadata
+// once per statement rather than through its interface for every column of every row.
+struct ColumnLayout {
+  unsigned nullOffset = 0;
+  unsigned offset = 0;
+  unsigned type = 0;  // without the nullable bit
+  int scale = 0;
+  unsigned charset = 0;
+  unsigned length = 0;
+  int subType = 0;
+  QString alias;  // for messages
+};
+using MessageLayout = std::vector<ColumnLayout>;
+MessageLayout messageLayout(Firebird::IMessageMetadata* meta);
+
 // Reads one row from an output message; blobs are read whole through the attachment.
-std::vector<Value> readRow(Firebird::IMessageMetadata* meta, unsigned char* buffer,
+std::vector<Value> readRow(const MessageLayout& layout, const unsigned char* buffer,
                            Firebird::IAttachment* att, Firebird::ITransaction* tra);
 
 // An input message for `params`, its metadata derived from the statement's input metadata

@@ -43,7 +43,7 @@ RowSet Statement::Impl::run(Transaction& tr, const std::vector<Value>& params, l
           stmt->openCursor(&st, tra, input.meta.get(), input.buffer.data(), out.get(), 0));
       while (maxRows < 0 || static_cast<long>(result.rows.size()) < maxRows) {
         if (rs->fetchNext(&st, outBuf.data()) != Firebird::IStatus::RESULT_OK) break;
-        result.rows.emplace_back(columns, readRow(out.get(), outBuf.data(), att.get(), tra));
+        result.rows.emplace_back(columns, readRow(*layout, outBuf.data(), att.get(), tra));
       }
       rs->close(&st);
       rs.take();
@@ -51,7 +51,7 @@ RowSet Statement::Impl::run(Transaction& tr, const std::vector<Value>& params, l
       stmt->execute(&st, tra, input.meta.get(), input.buffer.data(), outCount ? out.get() : nullptr,
                     outCount ? outBuf.data() : nullptr);
       if (outCount) {
-        result.rows.emplace_back(columns, readRow(out.get(), outBuf.data(), att.get(), tra));
+        result.rows.emplace_back(columns, readRow(*layout, outBuf.data(), att.get(), tra));
       }
     }
     return result;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "db/fb_api.h"
+#include "db/message_codec.h"
 #include "db/row_set.h"
 #include "db/statement.h"
 
@@ -14,7 +15,8 @@ struct Statement::Impl {
   fb::Ref<Firebird::IMessageMetadata> in;
   fb::Ref<Firebird::IMessageMetadata> out;
   std::shared_ptr<const Columns> columns;
-  unsigned textCharset = 0;  // code page of text parameters: the attachment's
+  std::shared_ptr<const MessageLayout> layout;  // of `out`
+  unsigned textCharset = 0;                     // code page of text parameters: the attachment's
   bool hasCursor = false;
 
   RowSet run(Transaction& tr, const std::vector<Value>& params, long maxRows);

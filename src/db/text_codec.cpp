@@ -17,7 +17,7 @@ static bool isUnicode(unsigned charset) {
   return charset == kCharsetUtf8 || charset == kCharsetUnicodeFss;
 }
 
-QString decodeText(const QByteArray& bytes, unsigned charset) {
+QString decodeText(QByteArrayView bytes, unsigned charset) {
   return isUnicode(charset) ? QString::fromUtf8(bytes) : decodeWindows1252(bytes);
 }
 

@@ -19,7 +19,7 @@ unsigned charsetIdOf(const QString& name);
 
 // Text bytes of a column or blob in character set `charset`: UTF-8 for the Unicode sets,
 // Windows-1252 for every single-byte set this system meets (NONE, WIN1252, ...).
-QString decodeText(const QByteArray& bytes, unsigned charset);
+QString decodeText(QByteArrayView bytes, unsigned charset);
 QByteArray encodeText(const QString& text, unsigned charset);
 
 // Bytes one character takes at most in `charset`.
