@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
 
 #include "report/face_font.h"
@@ -129,13 +130,19 @@ void QtReportCanvas::SetPen(PenStyle style, int width) {
 void QtReportCanvas::SetFont(const QString& face, int size) {
   if (size <= 0) return;
   start();
-  // A job names a few faces at a few sizes, for every label again: each is resolved once.
-  const QString key = face + u'\n' + QString::number(size);
-  auto font = fonts_.find(key);
-  if (font == fonts_.end()) font = fonts_.insert(key, faceFont(face, size));
+  // A job names a few faces at a few sizes, for every label again: each is resolved once, and
+  // setting the font that is already set changes nothing.
+  if (font_ != nullptr && font_->face == face && font_->size == size) return;
+  auto found = std::find_if(fonts_.begin(), fonts_.end(), [&](const std::unique_ptr<JobFont>& f) {
+    return f->face == face && f->size == size;
+  });
+  if (found == fonts_.end()) {
+    found = fonts_.insert(fonts_.end(),
+                          std::make_unique<JobFont>(JobFont{face, size, faceFont(face, size), {}}));
+  }
+  font_ = found->get();
   // Text takes the pen's colour, which is always black.
-  painter_.setFont(*font);
-  metrics_.reset();
+  painter_.setFont(font_->font);
 }
 
 void QtReportCanvas::PrintAt(double x, double y, const QString& text) {
@@ -145,8 +152,11 @@ void QtReportCanvas::PrintAt(double x, double y, const QString& text) {
 
 void QtReportCanvas::PrintRightAt(double x, double y, const QString& text) {
   start();
-  if (!metrics_) metrics_.emplace(painter_.font(), painter_.device());
-  painter_.drawText(at(x, y) - QPointF(metrics_->horizontalAdvance(text), 0), text);
+  // The font as the painter has it on this output; the same for every use of the job's font.
+  std::optional<QFontMetricsF> fallback;
+  std::optional<QFontMetricsF>& metrics = font_ != nullptr ? font_->metrics : fallback;
+  if (!metrics) metrics.emplace(painter_.font(), painter_.device());
+  painter_.drawText(at(x, y) - QPointF(metrics->horizontalAdvance(text), 0), text);
 }
 
 void QtReportCanvas::MoveTo(double x, double y) {

@@ -2,13 +2,13 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPointF>
 #include <QSize>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "report/page_target.h"
 #include "report/print_service.h"
@@ -93,9 +93,16 @@ class QtReportCanvas : public ReportCanvas {
   double dpi_ = kDefaultResolution;
   QPointF penPosition_;
   QPainter painter_;
-  // Metrics of the current font on the output, for right-aligned text.
-  std::optional<QFontMetricsF> metrics_;
-  QHash<QString, QFont> fonts_;  // by face and size
+  // The fonts the job has set, by face and size, with their metrics on the output (for
+  // right-aligned text) once needed; font_ is the one set now, null before the first.
+  struct JobFont {
+    QString face;
+    int size = 0;
+    QFont font;
+    std::optional<QFontMetricsF> metrics;
+  };
+  std::vector<std::unique_ptr<JobFont>> fonts_;
+  JobFont* font_ = nullptr;
 };
 
 }  // namespace radevore::report
