@@ -66,22 +66,40 @@ qint64 JobFile::readData(char* /*data*/, qint64 /*maxSize*/) {
   return -1;
 }
 
+// The PDF writer hands over its objects a few bytes at a time; they are collected and written
+// in large pieces, at the latest by checkWritten() after each page.
 qint64 JobFile::writeData(const char* data, qint64 size) {
   if (writeError_ != 0) return -1;
+  if (pending_.isEmpty() && size >= kPendingBytes) {
+    writeAll(data, size);
+  } else {
+    pending_.append(data, size);
+    if (pending_.size() >= kPendingBytes) flushPending();
+  }
+  return writeError_ != 0 ? -1 : size;
+}
+
+void JobFile::writeAll(const char* data, qint64 size) {
   qint64 written = 0;
-  while (written < size) {
+  while (written < size && writeError_ == 0) {
     const ssize_t n = ::write(fd_, data + written, static_cast<size_t>(size - written));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       writeError_ = errno;
-      return -1;
+      break;
     }
     written += n;
   }
-  return written;
+}
+
+void JobFile::flushPending() {
+  if (pending_.isEmpty()) return;
+  if (writeError_ == 0) writeAll(pending_.constData(), pending_.size());
+  pending_.clear();
 }
 
 void JobFile::checkWritten() {
+  flushPending();
   if (writeError_ != 0) fail(QStringLiteral("Cannot write file"), writeError_);
 }
 

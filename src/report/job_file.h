@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QString>
 
@@ -16,7 +17,8 @@ class JobFile : public QIODevice {
   explicit JobFile(const QString& directory);
   ~JobFile() override;
 
-  // Throws ReportError ("Cannot write file ...: <system's text>") once a write has failed.
+  // Writes what is still collected, then throws ReportError ("Cannot write file ...: <system's
+  // text>") once a write has failed.
   void checkWritten();
   // Writes everything to the disk (fsync); throws ReportError on failure.
   void finish();
@@ -36,6 +38,11 @@ class JobFile : public QIODevice {
 
  private:
   [[noreturn]] void fail(const QString& action, int error);
+  void writeAll(const char* data, qint64 size);
+  void flushPending();
+
+  // Bytes collected before they are written; a page's objects are written by checkWritten().
+  static constexpr qsizetype kPendingBytes = 64 * 1024;
   QString displayName() const;
 
   QString directory_;
@@ -43,6 +50,7 @@ class JobFile : public QIODevice {
   QString finalPath_;
   int fd_ = -1;
   int writeError_ = 0;
+  QByteArray pending_;
 };
 
 }  // namespace radevore::report
