@@ -102,17 +102,6 @@ class DemoRunTest : public ::testing::Test {
   QString errors_;
 };
 
-// The words of every page, joined by blanks, page by page.
-QStringList pageTexts(const QString& pdf) {
-  QStringList pages;
-  for (const PdfWord& word : pdfWords(pdf)) {
-    while (pages.size() < word.page) pages.append(QString());
-    if (!pages[word.page - 1].isEmpty()) pages[word.page - 1] += u' ';
-    pages[word.page - 1] += word.text;
-  }
-  return pages;
-}
-
 QString runTool(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);

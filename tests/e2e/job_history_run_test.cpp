@@ -25,25 +25,6 @@ struct Finished {
   QString err;
 };
 
-// The words of every page, page by page.
-QStringList pageTexts(const QString& pdf) {
-  QStringList pages;
-  for (const PdfWord& word : pdfWords(pdf)) {
-    while (pages.size() < word.page) pages.append(QString());
-    if (!pages[word.page - 1].isEmpty()) pages[word.page - 1] += u' ';
-    pages[word.page - 1] += word.text;
-  }
-  return pages;
-}
-
-QStringList pdfFiles(const QString& folder) {
-  QStringList files;
-  for (const QString& name : QDir(folder).entryList({"*.pdf"}, QDir::Files, QDir::Name)) {
-    files << QDir(folder).filePath(name);
-  }
-  return files;
-}
-
 class JobHistoryRun : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -23,25 +23,6 @@ namespace {
 
 using print::PrintRunResult;
 
-// The words of every page, joined by blanks, page by page.
-QStringList pageTexts(const QString& pdf) {
-  QStringList pages;
-  for (const PdfWord& word : pdfWords(pdf)) {
-    while (pages.size() < word.page) pages.append(QString());
-    if (!pages[word.page - 1].isEmpty()) pages[word.page - 1] += u' ';
-    pages[word.page - 1] += word.text;
-  }
-  return pages;
-}
-
-QStringList pdfFiles(const QString& folder) {
-  QStringList files;
-  for (const QString& name : QDir(folder).entryList({"*.pdf"}, QDir::Files, QDir::Name)) {
-    files << QDir(folder).filePath(name);
-  }
-  return files;
-}
-
 // Lets the journal's queued writes happen, as the program's message loop does after a run.
 void settle() {
   QCoreApplication::processEvents();

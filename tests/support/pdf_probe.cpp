@@ -1,5 +1,6 @@
 #include "support/pdf_probe.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -82,6 +83,24 @@ PdfRaster pdfRaster(const QString& path, int page, int dpi) {
   raster.grey.assign(data.begin() + pos, data.end());
   if (raster.grey.size() < static_cast<size_t>(raster.width) * raster.height) raster = PdfRaster{};
   return raster;
+}
+
+QStringList pageTexts(const QString& path) {
+  QStringList pages;
+  for (const PdfWord& word : pdfWords(path)) {
+    while (pages.size() < word.page) pages.append(QString());
+    if (!pages[word.page - 1].isEmpty()) pages[word.page - 1] += u' ';
+    pages[word.page - 1] += word.text;
+  }
+  return pages;
+}
+
+QStringList pdfFiles(const QString& folder) {
+  QStringList files;
+  for (const QString& name : QDir(folder).entryList({"*.pdf"}, QDir::Files, QDir::Name)) {
+    files << QDir(folder).filePath(name);
+  }
+  return files;
 }
 
 }  // namespace radevore::testing

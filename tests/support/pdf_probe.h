@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace radevore::testing {
@@ -20,6 +21,12 @@ struct PdfWord {
   QRectF box;
 };
 std::vector<PdfWord> pdfWords(const QString& path);
+
+// The words of every page, joined by blanks, page by page.
+QStringList pageTexts(const QString& path);
+
+// The PDF files of a folder, with their paths, in the order of their names.
+QStringList pdfFiles(const QString& folder);
 
 // The page rendered in grey levels at the resolution (pdftoppm), as rows of 0..255.
 struct PdfRaster {
