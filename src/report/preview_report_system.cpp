@@ -16,7 +16,7 @@ ReportOutcome PreviewReportSystem::RunReport(const Callback& beforePrint, const 
   QtReportCanvas canvas(service_, choice_, pages_);
   // Without any installed printer a preview still shows the format's paper, as a PDF job takes
   // it; the printer itself is never asked to take the job.
-  canvas.setPaperLimitsWithoutPrinter(PaperLimits{QSize(1, 1), QSize(50800, 50800)});
+  canvas.setPaperLimitsWithoutPrinter(kPdfPaperLimits);
   if (!drawJob(canvas, beforePrint, print)) return ReportOutcome::Cancelled;
   lastJob_ = HandedOverJob{canvas.title(), canvas.pageCount(), {}, {}};
   return ReportOutcome::Printed;

@@ -21,6 +21,10 @@ struct PaperLimits {
   }
 };
 
+// A PDF page can have any size from a tenth of a millimetre to 200 inches: the paper range of a
+// job that no printer limits (a PDF job, a preview).
+inline const PaperLimits kPdfPaperLimits{QSize(1, 1), QSize(50800, 50800)};
+
 // A paper the printer offers by name, in points.
 struct NamedPaper {
   QString name;

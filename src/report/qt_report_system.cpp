@@ -30,9 +30,7 @@ ReportOutcome QtReportSystem::RunReport(const Callback& beforePrint, const Callb
   JobFile file(pdfDirectory_ ? pdfDirectory_->path : QDir::tempPath());
   PdfFileTarget pages(file);
   QtReportCanvas canvas(service_, choice_, pages);
-  // A PDF page can have any size from a tenth of a millimetre to 200 inches.
-  if (pdfDirectory_)
-    canvas.setPaperLimitsWithoutPrinter(PaperLimits{QSize(1, 1), QSize(50800, 50800)});
+  if (pdfDirectory_) canvas.setPaperLimitsWithoutPrinter(kPdfPaperLimits);
   const bool drawn = drawJob(canvas, beforePrint, print, [this] {
     if (!pdfDirectory_) checkPrinter(service_, choice_);
   });

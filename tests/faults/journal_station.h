@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include "app/job_history.h"
@@ -12,6 +13,12 @@
 #include "window_station.h"
 
 namespace radevore::testing {
+
+// Lets the journal's queued writes happen, as the program's message loop does after a run.
+inline void settle() {
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+}
 
 // A window station wired as the program wires its window's job list and preview: every run
 // recorded in a job journal of its own (listed in the window once written), "Reimprimir" sending

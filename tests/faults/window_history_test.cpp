@@ -23,12 +23,6 @@ namespace {
 
 using print::PrintRunResult;
 
-// Lets the journal's queued writes happen, as the program's message loop does after a run.
-void settle() {
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
-}
-
 enum Column { Id, Time, Prefix, Labels, Pages, Destination, Outcome, Title };
 
 TEST(WindowHistory, ListsPrintedAndFailedRunsNewestFirstAndReprintsThePrintedPages) {

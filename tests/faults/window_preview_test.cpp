@@ -21,11 +21,6 @@ namespace {
 
 using print::PrintRunResult;
 
-void settle() {
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
-}
-
 // Closes the dialog with its "Cerrar" and lets Qt delete it.
 void closeDialog(app::LabelPreviewDialog* dialog) {
   dialog->findChild<QPushButton*>("Cerrar")->click();
