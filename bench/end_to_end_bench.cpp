@@ -16,6 +16,11 @@
 //   end_to_end_bench [--where embedded,loopback] [--format demo,sheet]
 //                    [--labels 1000,10000,100000] [--catalogue unindexed,indexed]
 //                    [--repeat 3] [--no-bare] [--no-count] [--program PATH] [--bare PATH]
+//                    [--wrap "COMMAND ARGS"]
+//
+// --wrap runs every timed run of the program under the command given (its full path first),
+// for a profile of a whole run: --wrap "/usr/bin/perf record -g -o /tmp/run.perf"; the last
+// run's profile is the one left.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -56,6 +61,7 @@ struct Options {
   bool count = true;
   QString program;
   QString bareProgram;
+  QStringList wrap;  // command words before the program's, for the timed runs
 };
 
 std::optional<Options> parseOptions(const QStringList& args) {
@@ -86,6 +92,8 @@ std::optional<Options> parseOptions(const QStringList& args) {
       o.program = value();
     } else if (a == u"--bare") {
       o.bareProgram = value();
+    } else if (a == u"--wrap") {
+      o.wrap = value().split(u' ', Qt::SkipEmptyParts);
     } else {
       return std::nullopt;
     }
@@ -469,7 +477,7 @@ void runProgramOnce(const Options& o, Row& row) {
   QDir().mkpath(pdfDir);
   const db::ConnectionParams& company = row.site->company(row.catalogue);
   setQueue(company, row.labels, prefixOf(row.format));
-  const ChildRun run = runChild(programArguments(o, row, pdfDir),
+  const ChildRun run = runChild(o.wrap + programArguments(o, row, pdfDir),
                                 baseEnvironment(row.site->xdg, runtimeDir(row.work)),
                                 row.work + QStringLiteral("/stderr.txt"));
   const QStringList pdfs = pdfsIn(pdfDir);
@@ -558,7 +566,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: end_to_end_bench [--where embedded,loopback] [--format demo,sheet] "
                  "[--labels 1000,10000,100000] [--catalogue unindexed,indexed] [--repeat 3] "
-                 "[--no-bare] [--no-count] [--program PATH] [--bare PATH]\n");
+                 "[--no-bare] [--no-count] [--program PATH] [--bare PATH] [--wrap \"COMMAND ARGS\"]\n");
     return 2;
   }
   const Options& o = *parsed;

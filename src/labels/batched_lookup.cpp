@@ -54,6 +54,12 @@ const std::vector<db::Value>* BatchedLookup::find(const QString& code) {
   return found->has_value() ? &**found : nullptr;
 }
 
+void BatchedLookup::prefetch(const QStringList& codes) {
+  for (const QString& code : codes) {
+    if (!answers_.contains(code)) find(code);
+  }
+}
+
 void BatchedLookup::answer(const QStringList& codes) {
   qsizetype width = 1;
   for (const QString& c : codes) width = std::max(width, characters(c));
@@ -68,7 +74,7 @@ void BatchedLookup::answer(const QStringList& codes) {
   const db::RowSet rows =
       statement_->execute(transaction_, {db::Value::integer(codes.size()), db::Value::text(list),
                                          db::Value::integer(width), db::Value::integer(width)});
-  ++queries_;
+  queries_.fetch_add(1, std::memory_order_relaxed);
   for (const QString& c : codes) answers_.insert(c, std::nullopt);
   for (const db::Row& row : rows.rows) {
     const auto pos = row.at(0).asInteger();

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -37,8 +38,12 @@ class BatchedLookup {
   // Database errors propagate as db::DbError.
   const std::vector<db::Value>* find(const QString& code);
 
-  // Queries run so far (a figure for tests and benchmarks).
-  int queries() const { return queries_; }
+  // Answers every code of `codes` not answered yet, with the queries find() would run for them
+  // (one for up to 1,000 codes), before anyone asks. Database errors propagate as db::DbError.
+  void prefetch(const QStringList& codes);
+
+  // Queries run so far (a figure for tests and benchmarks; may be read from another thread).
+  int queries() const { return queries_.load(std::memory_order_relaxed); }
 
  private:
   void answer(const QStringList& codes);
@@ -49,7 +54,7 @@ class BatchedLookup {
   std::optional<db::Statement> statement_;
   QStringList expected_;
   QHash<QString, std::optional<std::vector<db::Value>>> answers_;
-  int queries_ = 0;
+  std::atomic<int> queries_ = 0;
 };
 
 }  // namespace radevore::labels

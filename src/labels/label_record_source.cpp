@@ -51,7 +51,10 @@ bool quantityBreakOverflows(const db::Value& price, const db::Value& quantity) {
   return p && q && !p->times(*q);
 }
 
-// Records read from the procedure before their lookups run and the renderer takes them.
+// Records read from the procedure before their lookups run and the renderer takes them. The
+// first batch is small, so that drawing starts soon; the reading thread then keeps one batch
+// ahead of the renderer.
+constexpr size_t kFirstBatchSize = 100;
 constexpr size_t kBatchSize = 500;
 
 const QString kPrices[] = {QStringLiteral("PRECIO1"), QStringLiteral("PRECIO2"),
@@ -59,7 +62,19 @@ const QString kPrices[] = {QStringLiteral("PRECIO1"), QStringLiteral("PRECIO2"),
 const QString kQuantities[] = {QStringLiteral("CANTMIN1"), QStringLiteral("CANTMIN2"),
                                QStringLiteral("CANTMIN3"), QStringLiteral("CANTMIN4")};
 
+QStringView columnName(int which) {
+  return which == 0   ? QStringView(u"ARTICULO")
+         : which <= 4 ? QStringView(kPrices[which - 1])
+                      : QStringView(kQuantities[which - 5]);
+}
+
 }  // namespace
+
+struct LabelRecordStream::Batch {
+  std::vector<LabelRecord> records;
+  std::exception_ptr error;  // raised once the records before it have been handed out
+  bool last = false;         // no rows follow
+};
 
 LabelRecordStream::LabelRecordStream(db::Attachment& attachment, db::Transaction& tr,
                                      const QString& prefix, qint64 priceList)
@@ -67,14 +82,16 @@ LabelRecordStream::LabelRecordStream(db::Attachment& attachment, db::Transaction
                   .open(tr, {db::Value::text(prefix), db::Value::integer(priceList)})),
       lookup_(attachment, tr, queries::kUnitAndBarcodeOfArticles) {}
 
-LabelRecordStream::~LabelRecordStream() = default;
+LabelRecordStream::~LabelRecordStream() {
+  stopReading();
+}
 
 void LabelRecordStream::onBatch(std::function<void(const QStringList&)> listener) {
   listener_ = std::move(listener);
 }
 
 const LabelRecord* LabelRecordStream::peek() {
-  if (position_ >= batch_.size() && !fill()) return nullptr;
+  if (position_ >= batch_.size() && !takeBatch()) return nullptr;
   return &batch_[position_];
 }
 
@@ -85,36 +102,83 @@ const LabelRecord* LabelRecordStream::next() {
 }
 
 void LabelRecordStream::close() {
-  cursor_.close();
-  exhausted_ = true;
+  stopReading();
+  lastTaken_ = true;
   batch_.clear();
   position_ = 0;
+  ready_.reset();
+  cursor_.close();
 }
 
-namespace {
-
-QStringView columnName(int which) {
-  return which == 0   ? QStringView(u"ARTICULO")
-         : which <= 4 ? QStringView(kPrices[which - 1])
-                      : QStringView(kQuantities[which - 5]);
+void LabelRecordStream::stopReading() noexcept {
+  {
+    const std::lock_guard lock(mutex_);
+    stopReading_ = true;
+  }
+  changed_.notify_all();
+  if (reader_.joinable()) reader_.join();
 }
 
-}  // namespace
+bool LabelRecordStream::takeBatch() {
+  batch_.clear();
+  position_ = 0;
+  if (lastTaken_) return false;
+  if (!reader_.joinable()) reader_ = std::thread([this] { readAhead(); });
+  std::unique_ptr<Batch> batch;
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return ready_ != nullptr; });
+    batch = std::move(ready_);
+  }
+  changed_.notify_all();  // the reader may go on with the next batch
+  lastTaken_ = batch->last;
+  if (batch->error) std::rethrow_exception(batch->error);
+  batch_ = std::move(batch->records);
+  return !batch_.empty();
+}
+
+void LabelRecordStream::readAhead() {
+  size_t size = kFirstBatchSize;
+  for (;;) {
+    // One batch waiting to be taken is enough: the next is read once the caller takes it.
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return ready_ == nullptr || stopReading_; });
+      if (stopReading_) return;
+    }
+    auto batch = std::make_unique<Batch>();
+    try {
+      *batch = readBatch(size);
+    } catch (...) {
+      batch->records.clear();
+      batch->error = std::current_exception();
+      batch->last = true;
+    }
+    size = kBatchSize;
+    const bool last = batch->last;
+    {
+      const std::lock_guard lock(mutex_);
+      if (stopReading_) return;
+      ready_ = std::move(batch);
+    }
+    changed_.notify_all();
+    if (last) return;
+  }
+}
 
 // A column the procedure does not return raises the record's "not found" error when read.
 const db::Value& LabelRecordStream::column(const LabelRecord& record, int which) const {
   return record.at(positions_[static_cast<size_t>(which)], columnName(which));
 }
 
-bool LabelRecordStream::fill() {
-  batch_.clear();
-  position_ = 0;
-  if (exhausted_) return false;
+LabelRecordStream::Batch LabelRecordStream::readBatch(size_t size) {
+  Batch batch;
   QStringList articles;
-  while (batch_.size() < kBatchSize) {
+  while (batch.records.size() < size) {
+    if (stopReading_) return batch;
     std::optional<db::Row> row = cursor_.next();
     if (!row) {
-      exhausted_ = true;
+      batch.last = true;
       break;
     }
     // Every row of a result has the same columns: their names and the positions the
@@ -128,14 +192,14 @@ bool LabelRecordStream::fill() {
     record.columns = columns_;
     record.values = std::move(*row).takeValues();
     articles << column(record, 0).toText();
-    batch_.push_back(std::move(record));
+    batch.records.push_back(std::move(record));
   }
-  if (batch_.empty()) return false;
+  if (batch.records.empty()) return batch;
 
   lookup_.expect(articles);
   if (listener_) listener_(articles);
-  for (size_t i = 0; i < batch_.size(); ++i) {
-    LabelRecord& record = batch_[i];
+  for (size_t i = 0; i < batch.records.size(); ++i) {
+    LabelRecord& record = batch.records[i];
     if (const std::vector<db::Value>* first = lookup_.find(articles[static_cast<qsizetype>(i)])) {
       record.unidad = cutToField(first->at(0), kUnidadLength);
       record.barras = cutToField(first->at(1), kBarrasLength);
@@ -149,7 +213,7 @@ bool LabelRecordStream::fill() {
         record.totPrecioOverflow[i] = quantityBreakOverflows(price, quantity);
     }
   }
-  return true;
+  return batch;
 }
 
 std::vector<LabelRecord> fetchLabelRecords(db::Attachment& attachment, db::Transaction& tr,

@@ -2,9 +2,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "db/attachment.h"
@@ -21,46 +25,75 @@ namespace radevore::labels {
 std::optional<Amount> quantityBreakTotal(const db::Value& price, const db::Value& quantity);
 
 // The label records waiting for a prefix, read from impr_articulo (queries::kImprArticulo with
-// the prefix and the price list) a batch at a time as the renderer asks for them, so that a run
-// holds a few hundred records whatever its length. Each record comes with its UNIDAD and BARRAS
-// (the first row of the unit and barcode lookup, cut to 8 and 20 characters, null when the lookup
-// has no row) and TotPrecio1..4 (totPrecioOverflow set for a product beyond range). The lookups of
-// a batch are answered by one query for its articles not met before in the run.
+// the prefix and the price list) a batch at a time, so that a run holds a few hundred records
+// whatever its length. Each record comes with its UNIDAD and BARRAS (the first row of the unit
+// and barcode lookup, cut to 8 and 20 characters, null when the lookup has no row) and
+// TotPrecio1..4 (totPrecioOverflow set for a product beyond range). The lookups of a batch are
+// answered by one query for its articles not met before in the run.
 //
-// Everything runs in the given transaction, which must outlive the stream; the procedure's
-// rows are all read once next() has returned null. Database errors propagate as db::DbError.
+// The batches are read on a thread of the stream's own, one batch ahead of the one being handed
+// out, so that the database works on the next labels while the current ones are drawn. The
+// records and errors still come out in the procedure's order: an error met while reading a
+// batch is raised by the next() that reaches that batch, after every record before it.
+//
+// Everything runs in the given transaction, which must outlive the stream and may only be
+// committed or rolled back once the stream is closed (close() or the destructor, which wait for
+// the reading thread). The procedure's rows are all read once next() has returned null.
+// Database errors propagate as db::DbError.
 class LabelRecordStream : public LabelRecords {
  public:
   LabelRecordStream(db::Attachment& attachment, db::Transaction& tr, const QString& prefix,
                     qint64 priceList);
   ~LabelRecordStream() override;
+  LabelRecordStream(const LabelRecordStream&) = delete;
+  LabelRecordStream& operator=(const LabelRecordStream&) = delete;
 
-  // Told the article codes of each batch before its first record is handed out.
+  // Told the article codes of each batch before its first record is handed out. It is called on
+  // the reading thread, while the records before that batch may still be drawn; an error it
+  // throws ends the stream there like an error of the database.
   void onBatch(std::function<void(const QStringList& articles)> listener);
 
   const LabelRecord* next() override;
   // The record next() returns next, without moving on; null when there is none.
   const LabelRecord* peek();
-  // Stops reading; the rows not read stay with the procedure's transaction.
+  // Stops reading and waits for the reading thread; the rows not read stay with the procedure's
+  // transaction.
   void close();
 
   // Unit and barcode queries run so far.
   int lookupQueries() const { return lookup_.queries(); }
 
  private:
-  bool fill();
+  struct Batch;
+  // Tells the reading thread to stop and waits for it.
+  void stopReading() noexcept;
+  // The reading thread's body: batches until the rows end, an error, or close().
+  void readAhead();
+  // Reads up to `size` rows and answers their lookups (on the reading thread).
+  Batch readBatch(size_t size);
+  // Waits for the batch read ahead and makes it the current one; false at the end.
+  bool takeBatch();
   // ARTICULO (0), PRECIO1..4 (1..4), CANTMIN1..4 (5..8) of a record of this result.
   const db::Value& column(const LabelRecord& record, int which) const;
 
   db::Cursor cursor_;
   BatchedLookup lookup_;
   std::function<void(const QStringList&)> listener_;
-  std::vector<LabelRecord> batch_;
-  size_t position_ = 0;
-  bool exhausted_ = false;
   // The result's columns and the positions column() reads, found with its first row.
   std::shared_ptr<const RecordColumns> columns_;
   std::vector<int> positions_;
+
+  // Handed from the reading thread to the caller's.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::unique_ptr<Batch> ready_;
+  std::atomic<bool> stopReading_ = false;
+  std::thread reader_;
+
+  // The caller's side.
+  std::vector<LabelRecord> batch_;
+  size_t position_ = 0;
+  bool lastTaken_ = false;  // the batch taken last ended the rows (or raised an error)
 };
 
 // Calls impr_articulo for the prefix and price list in `tr` and returns all its records in

@@ -1,5 +1,6 @@
 #include "print/company_lookups.h"
 
+#include "core/error.h"
 #include "labels/queries.h"
 
 namespace radevore::print {
@@ -40,19 +41,30 @@ CompanyLookups::CompanyLookups(db::Attachment& attachment, db::Transaction& tran
 CompanyLookups::~CompanyLookups() = default;
 
 void CompanyLookups::expectArticles(const QStringList& codes) {
-  expected_ = codes;
+  const std::lock_guard lock(mutex_);
+  expected_ = announced_ + codes;
+  announced_ = codes;
   for (auto& lookup : articles_) {
-    if (lookup) lookup->expect(codes);
+    if (!lookup) continue;
+    lookup->expect(expected_);
+    try {
+      lookup->prefetch(codes);
+    } catch (const Error&) {
+      // Asked again when the renderer needs the answer; its error then ends the run there, as
+      // it would have without the announcement.
+    }
   }
 }
 
 int CompanyLookups::queries() const {
+  const std::lock_guard lock(mutex_);
   int queries = auditQueries_;
   for (const auto& lookup : articles_) queries += lookup ? lookup->queries() : 0;
   return queries;
 }
 
 db::Value CompanyLookups::article(Article which, const QString& code) {
+  const std::lock_guard lock(mutex_);
   auto& lookup = articles_[static_cast<std::size_t>(which)];
   if (!lookup) {
     lookup.emplace(attachment_, transaction_, articleStatement(which));
@@ -63,6 +75,7 @@ db::Value CompanyLookups::article(Article which, const QString& code) {
 }
 
 db::Value CompanyLookups::audit(Audit which, std::int64_t document) {
+  const std::lock_guard lock(mutex_);
   const auto index = static_cast<std::size_t>(which);
   auto& answers = auditAnswers_[index];
   const auto known = answers.constFind(document);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringList>
 #include <array>
+#include <mutex>
 #include <optional>
 
 #include "db/attachment.h"
@@ -19,6 +20,11 @@ namespace radevore::print {
 // that it has not answered yet, an audit look-up once per audited document. Answers are the
 // first column of the first row (queries of labels/queries.h), null when there is no row. A
 // query runs only when an answer is asked for; its errors propagate as db::DbError.
+//
+// The record stream announces a batch from its reading thread while the renderer asks about the
+// batch before it: the two may call at once. An announcement also answers, for the new codes,
+// every article look-up asked before in the run, so that the renderer finds them answered.
+// The codes of the batch announced before stay announced beside the new ones.
 class CompanyLookups : public render::CatalogueLookups {
  public:
   CompanyLookups(db::Attachment& attachment, db::Transaction& transaction);
@@ -37,7 +43,9 @@ class CompanyLookups : public render::CatalogueLookups {
 
   db::Attachment& attachment_;
   db::Transaction& transaction_;
-  QStringList expected_;
+  mutable std::mutex mutex_;
+  QStringList announced_;  // the codes of the latest announcement
+  QStringList expected_;   // those and the ones of the announcement before
   std::array<std::optional<labels::BatchedLookup>, kArticleLookups> articles_;
   std::array<std::optional<db::Statement>, kAuditLookups> audits_;
   std::array<QHash<std::int64_t, db::Value>, kAuditLookups> auditAnswers_;

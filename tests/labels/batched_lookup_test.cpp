@@ -153,7 +153,7 @@ TEST_F(BatchedLookupTest, TheRecordStreamAsksOncePerBatchOfNewArticles) {
     ++count;
   }
   EXPECT_EQ(count, 1200);
-  EXPECT_EQ(batches, (std::vector<qsizetype>{500, 500, 200}));
+  EXPECT_EQ(batches, (std::vector<qsizetype>{100, 500, 500, 100}));
   EXPECT_EQ(stream.lookupQueries(), 1);
   EXPECT_EQ(stream.next(), nullptr);
   tr.commit();

@@ -5,6 +5,7 @@
 #include "db/db_error.h"
 #include "db/statement.h"
 #include "support/fixture_db.h"
+#include "support/label_ledger.h"
 
 namespace radevore::labels {
 namespace {
@@ -214,6 +215,77 @@ TEST_F(LabelRecordSourceTest, TheProcedureTakesThePrefixAndThePriceListAsGiven) 
     }
   }
 }
+
+// The records are read a batch ahead of the caller on a thread of the stream's own (100, then
+// 500 at a time). Whatever row the procedure fails at, the records before that row's batch come
+// out in queue order, then the database's error, then nothing; rolled back, every label is still
+// queued. Closing or dropping the stream part-way leaves the transaction to its owner alike.
+struct ReadAheadCase {
+  const char* name;
+  int failingLabel;     // 1-based; 0: the procedure does not fail
+  int takeBeforeClose;  // with no failure: records taken before the stream is left
+  bool closeExplicitly;
+  int handedOut;  // records next() returns before the error (or before leaving)
+};
+
+class LabelRecordReadAhead : public ::testing::TestWithParam<ReadAheadCase> {};
+
+TEST_P(LabelRecordReadAhead, KeepsTheProcedureOrderUpToAnErrorAndLeavesEveryLabelQueued) {
+  const ReadAheadCase& c = GetParam();
+  constexpr int kQueued = 1300;
+  testing::TempDir dir;
+  const testing::Installation installation = testing::makeInstallation(dir.path());
+  db::Attachment company = db::Attachment::open(testing::companyParams(installation));
+  const QStringList queued = testing::queueNumberedLabels(company, "RT01", kQueued);
+  if (c.failingLabel > 0) {
+    // The procedure takes each label off the queue as it returns it: refusing the delete of
+    // one label fails the procedure at that row.
+    company.execute("create exception rotulo_retenido 'Rotulo retenido por la prueba'");
+    company.execute(QStringLiteral("create trigger retener for rotulos_pendientes before delete "
+                                   "as begin if (old.arti_cod = '%1') then exception "
+                                   "rotulo_retenido; end")
+                        .arg(queued[c.failingLabel - 1]));
+  }
+
+  QStringList handedOut;
+  db::Transaction tr = company.startTransaction();
+  {
+    LabelRecordStream stream(company, tr, "RT01", 4);
+    if (c.failingLabel > 0) {
+      try {
+        while (const LabelRecord* r = stream.next()) handedOut << r->article();
+        FAIL() << "no error";
+      } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.text().contains("Rotulo retenido por la prueba")) << e.what();
+      }
+      EXPECT_EQ(stream.next(), nullptr);
+    } else {
+      while (handedOut.size() < c.takeBeforeClose) handedOut << stream.next()->article();
+      if (c.closeExplicitly) {
+        stream.close();
+        EXPECT_EQ(stream.next(), nullptr);
+      }
+    }
+  }
+  tr.rollback();
+
+  EXPECT_EQ(handedOut, queued.mid(0, c.handedOut));
+  EXPECT_EQ(testing::queuedArticles(company, "RT01"), queued);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, LabelRecordReadAhead,
+    ::testing::Values(ReadAheadCase{"FailsAtTheFirstRow", 1, 0, false, 0},
+                      ReadAheadCase{"FailsAtTheLastRowOfTheFirstBatch", 100, 0, false, 0},
+                      ReadAheadCase{"FailsAtTheFirstRowOfTheSecondBatch", 101, 0, false, 100},
+                      ReadAheadCase{"FailsInTheThirdBatch", 700, 0, false, 600},
+                      ReadAheadCase{"FailsAtTheLastRow", 1300, 0, false, 1100},
+                      ReadAheadCase{"ClosedAfterOneRecord", 0, 1, true, 1},
+                      ReadAheadCase{"ClosedInTheSecondBatch", 0, 150, true, 150},
+                      ReadAheadCase{"DroppedInTheSecondBatch", 0, 150, false, 150}),
+    [](const ::testing::TestParamInfo<ReadAheadCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace radevore::labels

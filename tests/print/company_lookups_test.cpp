@@ -81,6 +81,29 @@ TEST_F(CompanyLookupsTest, ArticleAnswersAreTheArticlesColumns) {
   EXPECT_EQ(lookups.queries(), 4);
 }
 
+// The record stream announces the batch it reads ahead while the one before is still drawn: the
+// announcement answers, at once, the look-ups asked before in the run, and the codes announced
+// before stay announced, so that neither batch costs a query per label.
+TEST_F(CompanyLookupsTest, AnAnnouncementAnswersTheLookupsAskedBeforeAndKeepsTheBatchBefore) {
+  CompanyLookups lookups(attachment_, tr_);
+  lookups.expectArticles({"00123", "00400"});
+  EXPECT_EQ(lookups.article(Article::Unidad, "00123"), Value::text("UND"));
+  EXPECT_EQ(lookups.queries(), 1);
+
+  lookups.expectArticles({"00300", "Ab"});
+  EXPECT_EQ(lookups.queries(), 2);  // asked for the new codes when announced
+  EXPECT_EQ(lookups.article(Article::Unidad, "00400"), Value::text("LB"));
+  EXPECT_EQ(lookups.article(Article::Unidad, "00300"), Value::text("KG"));
+  EXPECT_EQ(lookups.article(Article::Unidad, "Ab"), Value::text("KG"));
+  EXPECT_EQ(lookups.queries(), 2);
+
+  // A look-up not asked before is not asked ahead; asked, it answers both batches at once.
+  EXPECT_EQ(lookups.article(Article::PesoAuto, "00400"), Value::text("S"));
+  EXPECT_EQ(lookups.article(Article::PesoAuto, "Ab"), Value::text("S"));
+  EXPECT_EQ(lookups.article(Article::PesoAuto, "00123"), Value::text("N"));
+  EXPECT_EQ(lookups.queries(), 3);
+}
+
 // The latest insertion (highest id, whatever the storage order) of a document of type 101
 // answers, its value null or not; the time is cut to its first 8 characters.
 TEST_F(CompanyLookupsTest, AuditAnswersAreThoseOfTheLatestInsertionOfTheDocument) {
