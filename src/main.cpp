@@ -1,5 +1,7 @@
 // radevore: prints the shelf labels waiting in the ERP's company database.
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QProcessEnvironment>
 #include <QTimer>
@@ -87,6 +89,12 @@ int main(int argc, char** argv) {
 
   // Before any thread exists: SIGTERM and SIGINT are then seen only by the watcher below.
   app::TerminationSignals::blockInThisProcess();
+
+  // Qt's PDF engine frees and regrows its buffers at every page. With the heap given back to the
+  // system at each such free, a page costs several brk calls and page faults, and with the label
+  // reader working on the other core each shrink also stops it for a TLB flush. The heap keeps
+  // up to this much free memory for the next page instead.
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 
   // The command line is read before Qt sees it, and Qt gets none of it: its own options
   // (-platform, -reverse...) must not take a position such as a password away.
