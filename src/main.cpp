@@ -90,10 +90,13 @@ int main(int argc, char** argv) {
   // Before any thread exists: SIGTERM and SIGINT are then seen only by the watcher below.
   app::TerminationSignals::blockInThisProcess();
 
-  // Qt's PDF engine frees and regrows its buffers at every page. With the heap given back to the
-  // system at each such free, a page costs several brk calls and page faults, and with the label
-  // reader working on the other core each shrink also stops it for a TLB flush. The heap keeps
-  // up to this much free memory for the next page instead.
+  // Qt's PDF engine takes two 16 MB buffers for every page it compresses and frees them again.
+  // Left to the allocator's defaults, each page then costs mmap and munmap calls (or brk calls
+  // that grow and shrink the heap) and fresh page faults, and with the label reader working on
+  // the other core every unmapping also stops it for a TLB flush. Buffers of that size come from
+  // the heap instead, and the heap keeps up to 64 MB of free memory for the next page; only the
+  // pages a buffer really touches count as memory in use.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 
   // The command line is read before Qt sees it, and Qt gets none of it: its own options
