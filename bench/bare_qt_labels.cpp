@@ -3,7 +3,10 @@
 // article data made up in memory by the same rules as the benchmark's catalogue. No database, no
 // label format, no report layer.
 //
-//   bare_qt_labels demo|sheet N OUTPUT.pdf
+//   bare_qt_labels demo|sheet N OUTPUT.pdf [--radevore-heap]
+//
+// --radevore-heap gives the program the heap settings radevore starts with, so that the floor
+// does not pay the allocator's page-by-page churn that radevore avoids.
 #include <QDate>
 #include <QFont>
 #include <QFontMetricsF>
@@ -14,6 +17,8 @@
 #include <QPdfWriter>
 #include <cstdio>
 #include <cstring>
+
+#include "core/heap_settings.h"
 
 namespace {
 
@@ -106,10 +111,13 @@ void sheetLabel(const Page& p, const Article& a, int column, int row, const QLoc
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || (std::strcmp(argv[1], "demo") != 0 && std::strcmp(argv[1], "sheet") != 0)) {
-    std::fprintf(stderr, "usage: bare_qt_labels demo|sheet N OUTPUT.pdf\n");
+  const bool heap = argc == 5 && std::strcmp(argv[4], "--radevore-heap") == 0;
+  if ((argc != 4 && !heap) ||
+      (std::strcmp(argv[1], "demo") != 0 && std::strcmp(argv[1], "sheet") != 0)) {
+    std::fprintf(stderr, "usage: bare_qt_labels demo|sheet N OUTPUT.pdf [--radevore-heap]\n");
     return 2;
   }
+  if (heap) radevore::keepPageBuffersInTheHeap();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const bool demo = std::strcmp(argv[1], "demo") == 0;

@@ -443,6 +443,7 @@ struct Row {
 struct BareRow {
   QString format;
   long labels = 0;
+  bool radevoreHeap = false;  // run with the heap settings radevore starts with
   std::vector<double> seconds;
   std::vector<long> peaksKb;
   qint64 pdfBytes = 0;
@@ -540,9 +541,10 @@ void runBareOnce(const Options& o, BareRow& row, const QString& work) {
   if (!row.ok) return;
   const QString pdf = work + QStringLiteral("/bare.pdf");
   QFile::remove(pdf);
-  const ChildRun run =
-      runChild({o.bareProgram, row.format, QString::number(row.labels), pdf},
-               baseEnvironment(work, runtimeDir(work)), work + QStringLiteral("/bare-stderr.txt"));
+  QStringList argv{o.bareProgram, row.format, QString::number(row.labels), pdf};
+  if (row.radevoreHeap) argv << QStringLiteral("--radevore-heap");
+  const ChildRun run = runChild(argv, baseEnvironment(work, runtimeDir(work)),
+                                work + QStringLiteral("/bare-stderr.txt"));
   if (run.status != 0) {
     row.ok = false;
     return;
@@ -563,10 +565,11 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const std::optional<Options> parsed = parseOptions(QCoreApplication::arguments());
   if (!parsed) {
-    std::fprintf(stderr,
-                 "usage: end_to_end_bench [--where embedded,loopback] [--format demo,sheet] "
-                 "[--labels 1000,10000,100000] [--catalogue unindexed,indexed] [--repeat 3] "
-                 "[--no-bare] [--no-count] [--program PATH] [--bare PATH] [--wrap \"COMMAND ARGS\"]\n");
+    std::fprintf(
+        stderr,
+        "usage: end_to_end_bench [--where embedded,loopback] [--format demo,sheet] "
+        "[--labels 1000,10000,100000] [--catalogue unindexed,indexed] [--repeat 3] "
+        "[--no-bare] [--no-count] [--program PATH] [--bare PATH] [--wrap \"COMMAND ARGS\"]\n");
     return 2;
   }
   const Options& o = *parsed;
@@ -638,10 +641,13 @@ int main(int argc, char** argv) {
   if (o.bare) {
     for (const QString& format : o.formats) {
       for (long n : o.labels) {
-        BareRow b;
-        b.format = format;
-        b.labels = n;
-        bare.push_back(b);
+        for (bool radevoreHeap : {false, true}) {
+          BareRow b;
+          b.format = format;
+          b.labels = n;
+          b.radevoreHeap = radevoreHeap;
+          bare.push_back(b);
+        }
       }
     }
   }
@@ -664,18 +670,21 @@ int main(int argc, char** argv) {
       "included; peak RSS of the child). The machine has 2 cores shared with four other\n"
       "developers' builds and tests: the figures move by 10-20 %% between runs and more.\n"
       "stmt/label: DSQL statements per label beyond an idle run's (trace on the loopback\n"
-      "server); sends/label: client socket sends per label beyond an idle run's (strace).\n\n",
+      "server); sends/label: client socket sends per label beyond an idle run's (strace).\n"
+      "x bare: seconds over the bare Qt program's; x heap: over the bare program's with the\n"
+      "heap settings radevore starts with (it then skips the allocator's per-page churn).\n\n",
       o.repeat);
-  std::printf("%-8s %-6s %-9s %7s %8s %8s %8s %9s %6s %10s %10s  %s\n", "where", "format",
-              "barcodes", "labels", "seconds", "labels/s", "peak MB", "PDF MB", "x bare",
+  std::printf("%-8s %-6s %-9s %7s %8s %8s %8s %9s %6s %6s %10s %10s  %s\n", "where", "format",
+              "barcodes", "labels", "seconds", "labels/s", "peak MB", "PDF MB", "x bare", "x heap",
               "stmt/label", "sends/lbl", "note");
   std::map<std::tuple<QString, QString, QString>, Counts> idleCounts;
   for (const Row& r : rows) {
     if (r.labels == 0) idleCounts[{r.where, r.format, r.catalogue}] = r.counts;
   }
-  auto bareSeconds = [&](const QString& format, long n) {
+  auto bareSeconds = [&](const QString& format, long n, bool radevoreHeap) {
     for (const BareRow& b : bare) {
-      if (b.format == format && b.labels == n && b.ok && !b.seconds.empty()) {
+      if (b.format == format && b.labels == n && b.radevoreHeap == radevoreHeap && b.ok &&
+          !b.seconds.empty()) {
         return median(b.seconds);
       }
     }
@@ -689,27 +698,30 @@ int main(int argc, char** argv) {
       continue;
     }
     const double seconds = median(r.seconds);
-    const double floor = bareSeconds(r.format, r.labels);
-    const QString ratio =
-        floor > 0 ? QString::number(seconds / floor, 'f', 2) : QStringLiteral("-");
+    auto ratioTo = [&](bool radevoreHeap) {
+      const double floor = bareSeconds(r.format, r.labels, radevoreHeap);
+      return floor > 0 && r.labels > 0 ? QString::number(seconds / floor, 'f', 2)
+                                       : QStringLiteral("-");
+    };
     std::printf(
-        "%-8s %-6s %-9s %7ld %8.2f %8.0f %8.1f %9.2f %6s %10s %10s  %s\n", qPrintable(r.where),
+        "%-8s %-6s %-9s %7ld %8.2f %8.0f %8.1f %9.2f %6s %6s %10s %10s  %s\n", qPrintable(r.where),
         qPrintable(r.format), qPrintable(r.catalogue), r.labels, seconds,
         r.labels > 0 ? r.labels / seconds : 0.0, median(r.peaksKb) / 1024.0, r.pdfBytes / 1048576.0,
-        r.labels > 0 ? qPrintable(ratio) : "-",
+        qPrintable(ratioTo(false)), qPrintable(ratioTo(true)),
         r.labels > 0 ? qPrintable(perLabel(r.counts.statements, idle.statements, r.labels)) : "-",
         r.labels > 0 ? qPrintable(perLabel(r.counts.sends, idle.sends, r.labels)) : "-",
         qPrintable(r.note));
   }
   if (o.bare) {
     std::printf("\nbare Qt program (QPainter on QPdfWriter, same pages):\n");
-    std::printf("%-6s %7s %8s %8s %8s %9s\n", "format", "labels", "seconds", "labels/s", "peak MB",
-                "PDF MB");
+    std::printf("%-6s %7s %-9s %8s %8s %8s %9s\n", "format", "labels", "heap", "seconds",
+                "labels/s", "peak MB", "PDF MB");
     for (const BareRow& b : bare) {
       if (!b.ok || b.seconds.empty()) continue;
       const double seconds = median(b.seconds);
-      std::printf("%-6s %7ld %8.2f %8.0f %8.1f %9.2f\n", qPrintable(b.format), b.labels, seconds,
-                  b.labels / seconds, median(b.peaksKb) / 1024.0, b.pdfBytes / 1048576.0);
+      std::printf("%-6s %7ld %-9s %8.2f %8.0f %8.1f %9.2f\n", qPrintable(b.format), b.labels,
+                  b.radevoreHeap ? "radevore" : "default", seconds, b.labels / seconds,
+                  median(b.peaksKb) / 1024.0, b.pdfBytes / 1048576.0);
     }
   }
   for (const Row& r : rows) {

@@ -1,7 +1,5 @@
 // radevore: prints the shelf labels waiting in the ERP's company database.
 
-#include <malloc.h>
-
 #include <QApplication>
 #include <QProcessEnvironment>
 #include <QTimer>
@@ -22,6 +20,7 @@
 #include "app/stderr_messages.h"
 #include "app/termination_signals.h"
 #include "app/unattended_start.h"
+#include "core/heap_settings.h"
 #include "print/held_messages.h"
 #include "print/job_journal.h"
 #include "print/print_run.h"
@@ -90,14 +89,7 @@ int main(int argc, char** argv) {
   // Before any thread exists: SIGTERM and SIGINT are then seen only by the watcher below.
   app::TerminationSignals::blockInThisProcess();
 
-  // Qt's PDF engine takes two 16 MB buffers for every page it compresses and frees them again.
-  // Left to the allocator's defaults, each page then costs mmap and munmap calls (or brk calls
-  // that grow and shrink the heap) and fresh page faults, and with the label reader working on
-  // the other core every unmapping also stops it for a TLB flush. Buffers of that size come from
-  // the heap instead, and the heap keeps up to 64 MB of free memory for the next page; only the
-  // pages a buffer really touches count as memory in use.
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+  keepPageBuffersInTheHeap();
 
   // The command line is read before Qt sees it, and Qt gets none of it: its own options
   // (-platform, -reverse...) must not take a position such as a password away.
