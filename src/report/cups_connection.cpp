@@ -1,6 +1,14 @@
 #include "report/cups_connection.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <thread>
 
 namespace radevore::report {
 
@@ -10,18 +18,48 @@ namespace {
 // let the total wait be counted against the timeout.
 constexpr std::chrono::milliseconds kWaitInterval{1000};
 
+// How often a busy local scheduler is asked again for a connection.
+constexpr std::chrono::milliseconds kBusyRetry{50};
+
+// A local scheduler that is there but has stopped taking connections: its queue of waiting
+// connections is full, so every attempt is turned away at once rather than left waiting. The
+// client library reports that like a scheduler that is not running; a connection attempt of our
+// own tells the two apart (EAGAIN: busy; refused or no socket: none).
+bool localSchedulerIsBusy(const QByteArray& path) {
+  sockaddr_un address{};
+  if (!path.startsWith('/') || static_cast<size_t>(path.size()) >= sizeof(address.sun_path))
+    return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool busy =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 ||
+      errno == EAGAIN;
+  ::close(fd);
+  return busy;
+}
+
 }  // namespace
 
 CupsConnection::CupsConnection(std::chrono::milliseconds timeout)
     : server_(QString::fromUtf8(cupsServer())), timeout_(timeout) {
   const QByteArray host = server_.toUtf8();
-  http_ = httpConnect2(host.constData(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                       static_cast<int>(timeout_.count()), nullptr);
-  if (!http_) {
-    // A connect that ran out of time means a scheduler that accepts nothing; refused or absent
-    // means there is none.
-    timedOut_ = errno == ETIMEDOUT;
-    return;
+  QElapsedTimer waited;
+  waited.start();
+  while (!http_) {
+    const qint64 left = std::max<qint64>(1, timeout_.count() - waited.elapsed());
+    http_ = httpConnect2(host.constData(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                         static_cast<int>(left), nullptr);
+    if (http_) break;
+    // A connect that ran out of time, or a local scheduler still busy when the time is up,
+    // means a scheduler that accepts nothing; refused or absent means there is none.
+    if (waited.elapsed() >= timeout_.count()) {
+      timedOut_ = true;
+      return;
+    }
+    if (!localSchedulerIsBusy(host)) return;
+    std::this_thread::sleep_for(kBusyRetry);
   }
   const std::chrono::milliseconds interval = std::min(kWaitInterval, timeout_);
   httpSetTimeout(http_, static_cast<double>(interval.count()) / 1000.0,

@@ -23,7 +23,9 @@ class CupsConnection {
   // Null when the scheduler could not be reached (none running, connection refused, timeout).
   http_t* http() const { return http_; }
   bool connected() const { return http_ != nullptr; }
-  // A request or the connection itself ran out of time: the scheduler is there but frozen.
+  // A request or the connection itself ran out of time: the scheduler is there but frozen. A
+  // local scheduler that turns connections away because its queue of waiting connections is
+  // full counts as one that does not answer once the time is up.
   bool timedOut() const { return timedOut_; }
   // The scheduler's address as the library names it ("/run/cups/cups.sock", "localhost"...).
   QString server() const { return server_; }
