@@ -78,6 +78,26 @@ TEST(PriceListFault, AConfiguredPriceListThatIsNoWholeNumberEndsTheRunAndKeepsTh
   }
 }
 
+// An installation changed by `companySql` with 12 labels queued for RT01: the run fails with
+// `error` as its only message, writes no PDF, and every label stays queued.
+void expectTheRunFailsAndKeepsTwelveLabels(const QString& companySql, const QString& error) {
+  testing::AppScope scope(companySql);
+  testing::WindowStation station(scope.file("pdf"));
+  db::Attachment company = db::Attachment::open(testing::companyParams(scope.installation));
+  const QStringList queued = testing::queueNumberedLabels(company, "RT01", 12);
+  station.login(scope.installation, "RT01");
+  ASSERT_TRUE(station.messages.entries.empty());
+
+  EXPECT_EQ(station.window.SpeedButton3Click(), PrintRunResult::Failed);
+  EXPECT_EQ(station.messages.texts(), std::vector<QString>{error});
+  EXPECT_TRUE(QDir(scope.file("pdf")).entryList({"*.pdf"}, QDir::Files).isEmpty());
+  const testing::LabelBalance balance =
+      testing::labelBalance(queued, testing::printedArticlesIn(scope.file("pdf")),
+                            testing::queuedArticles(company, "RT01"));
+  EXPECT_TRUE(balance.balanced());
+  EXPECT_EQ(balance.stillQueued, 12);
+}
+
 // impr_articulo with the given output columns besides ARTICULO and the quantity breaks, each
 // set by its assignment for every queued label of the prefix, which it takes off the queue.
 QString procedureWith(const QString& columns, const QString& assignments) {
@@ -124,21 +144,7 @@ TEST(RecordColumnsFault, AColumnTheFormatPrintsMissingOrUnreadableEndsTheRunBefo
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::AppScope scope(c.procedure);
-    testing::WindowStation station(scope.file("pdf"));
-    db::Attachment company = db::Attachment::open(testing::companyParams(scope.installation));
-    const QStringList queued = testing::queueNumberedLabels(company, "RT01", 12);
-    station.login(scope.installation, "RT01");
-    ASSERT_TRUE(station.messages.entries.empty());
-
-    EXPECT_EQ(station.window.SpeedButton3Click(), PrintRunResult::Failed);
-    EXPECT_EQ(station.messages.texts(), std::vector<QString>{c.error});
-    EXPECT_TRUE(QDir(scope.file("pdf")).entryList({"*.pdf"}, QDir::Files).isEmpty());
-    const testing::LabelBalance balance =
-        testing::labelBalance(queued, testing::printedArticlesIn(scope.file("pdf")),
-                              testing::queuedArticles(company, "RT01"));
-    EXPECT_TRUE(balance.balanced());
-    EXPECT_EQ(balance.stillQueued, 12);
+    expectTheRunFailsAndKeepsTwelveLabels(c.procedure, c.error);
   }
 }
 
@@ -156,23 +162,9 @@ TEST(FormatColumnsFault, AFormatTableWithoutAColumnTheRunReadsEndsItAndKeepsTheL
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.table) + "." + c.column);
-    testing::AppScope scope(QStringLiteral("ALTER TABLE %1 DROP %2;\n").arg(c.table, c.column));
-    testing::WindowStation station(scope.file("pdf"));
-    db::Attachment company = db::Attachment::open(testing::companyParams(scope.installation));
-    const QStringList queued = testing::queueNumberedLabels(company, "RT01", 12);
-    station.login(scope.installation, "RT01");
-    ASSERT_TRUE(station.messages.entries.empty());
-
-    EXPECT_EQ(station.window.SpeedButton3Click(), PrintRunResult::Failed);
-    EXPECT_EQ(
-        station.messages.texts(),
-        std::vector<QString>{QStringLiteral("Field '%1' not found in %2").arg(c.column, c.table)});
-    EXPECT_TRUE(QDir(scope.file("pdf")).entryList({"*.pdf"}, QDir::Files).isEmpty());
-    const testing::LabelBalance balance =
-        testing::labelBalance(queued, testing::printedArticlesIn(scope.file("pdf")),
-                              testing::queuedArticles(company, "RT01"));
-    EXPECT_TRUE(balance.balanced());
-    EXPECT_EQ(balance.stillQueued, 12);
+    expectTheRunFailsAndKeepsTwelveLabels(
+        QStringLiteral("ALTER TABLE %1 DROP %2;\n").arg(c.table, c.column),
+        QStringLiteral("Field '%1' not found in %2").arg(c.column, c.table));
   }
 }
 
