@@ -150,7 +150,6 @@ void LabelRecordStream::readAhead() {
     try {
       *batch = readBatch(size);
     } catch (...) {
-      batch->records.clear();
       batch->error = std::current_exception();
       batch->last = true;
     }
