@@ -18,6 +18,14 @@ namespace {
 
 constexpr int kDialect = 3;
 
+// The page cache of a database opened through the embedded engine lives in this process. Left at
+// the engine's default (2,048 pages: 16 MB of 8 KB pages) it fills page by page as a long run
+// deletes its way through the label queue, so the program's memory would grow with the job for
+// the first hundred thousand labels. 1,024 pages hold a run's working set (the queue pages of
+// the labels being read, the catalogue's articles and bar codes) as well; the file's own pages
+// stay in the system's file cache.
+constexpr char kEmbeddedEngineConfig[] = "DefaultDbCachePages = 1024";
+
 // A login text as the ERP's Windows-1252 workstation has it: characters outside the code page
 // become '?', like in every other text of the program.
 QByteArray loginText(const QString& text) {
@@ -46,6 +54,9 @@ std::vector<unsigned char> buildDpb(const ConnectionParams& p, int pageSize = 0,
   if (!p.charset.isEmpty())
     dpb->insertString(&st, isc_dpb_lc_ctype, p.charset.toUtf8().constData());
   dpb->insertInt(&st, isc_dpb_sql_dialect, kDialect);
+  // Never sent to a server: there it would set the cache of the whole database for everybody
+  // when this attachment happened to be the first.
+  if (!isServerDatabase(p.database)) dpb->insertString(&st, isc_dpb_config, kEmbeddedEngineConfig);
   if (pageSize > 0) dpb->insertInt(&st, isc_dpb_page_size, pageSize);
   if (!defaultCharset.isEmpty())
     dpb->insertString(&st, isc_dpb_set_db_charset, defaultCharset.toUtf8().constData());
@@ -69,6 +80,13 @@ std::vector<unsigned char> buildTpb(TransactionMode mode, int lockTimeout) {
 }
 
 }  // namespace
+
+bool isServerDatabase(const QString& database) {
+  // As the client library reads it: "host:path" and "host/port:path" name a server, and so
+  // does a Windows network path (two backslashes, the host, the path); a colon right after the
+  // first character is a Windows drive letter.
+  return database.indexOf(u':') > 1 || database.startsWith(QStringLiteral("\\\\"));
+}
 
 struct Attachment::Impl {
   ConnectionParams params;

@@ -27,6 +27,10 @@ struct ConnectionParams {
   QString charset;  // empty: no connection character set is named (text comes as the column's)
 };
 
+// Whether `database` names a database on a server ("host:/path", "host/port:/path") rather
+// than a file opened through the embedded engine.
+bool isServerDatabase(const QString& database);
+
 enum class TransactionMode {
   ReadWrite,  // read committed, record version, wait on locks
   ReadOnly,   // the same, read only
