@@ -4,6 +4,7 @@
 #include <QProcessEnvironment>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/command_line.h"
@@ -21,6 +22,7 @@
 #include "app/termination_signals.h"
 #include "app/unattended_start.h"
 #include "core/heap_settings.h"
+#include "db/attachment.h"
 #include "print/held_messages.h"
 #include "print/job_journal.h"
 #include "print/print_run.h"
@@ -81,33 +83,11 @@ int journalCommand(const CommandLine& line) {
   return outcome.ok ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The window or the unattended start, until the message loop ends. Every object of the run
+// (connections, journal, report system, window) is destroyed before it returns.
+int runProgram(int argc, char** argv, const CommandLine& line) {
   using namespace radevore;
 
-  // Before any thread exists: SIGTERM and SIGINT are then seen only by the watcher below.
-  app::TerminationSignals::blockInThisProcess();
-
-  keepPageBuffersInTheHeap();
-
-  // The command line is read before Qt sees it, and Qt gets none of it: its own options
-  // (-platform, -reverse...) must not take a position such as a password away.
-  const CommandLine line = app::parseCommandLine(rawArguments(argc, argv));
-  switch (line.action) {
-    case CommandLine::Action::Help:
-    case CommandLine::Action::Version:
-      write(stdout, line.text);
-      return 0;
-    case CommandLine::Action::UsageError:
-      write(stderr, line.error + QStringLiteral("\nradevore --help shows the usage.\n"));
-      return 2;
-    case CommandLine::Action::History:
-    case CommandLine::Action::Reprint:
-      return journalCommand(line);
-    case CommandLine::Action::Run:
-      break;
-  }
   if (line.headless()) {
     // No window wanted: no display needed either.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -283,4 +263,52 @@ int main(int argc, char** argv) {
                              : QStringLiteral("Servicio detenido durante una impresión"));
   }
   return termination.signalNumber() != 0 ? stopStatus : status;
+}
+
+// After a one-shot run through a server, the database client library's teardown at exit waits
+// a fixed 50 ms for network threads that have already ended. By then every attachment is
+// detached, the job handed over and committed and the journal closed, so the process ends
+// without it. The embedded engine's own shutdown is kept, and so is the normal exit under
+// AddressSanitizer, whose leak check runs at exit.
+bool endsWithoutClientTeardown(const CommandLine& line) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return false;
+#else
+  return line.once && radevore::db::isServerDatabase(line.parameter(1));
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace radevore;
+
+  // Before any thread exists: SIGTERM and SIGINT are then seen only by the watcher below.
+  app::TerminationSignals::blockInThisProcess();
+
+  keepPageBuffersInTheHeap();
+
+  // The command line is read before Qt sees it, and Qt gets none of it: its own options
+  // (-platform, -reverse...) must not take a position such as a password away.
+  const CommandLine line = app::parseCommandLine(rawArguments(argc, argv));
+  switch (line.action) {
+    case CommandLine::Action::Help:
+    case CommandLine::Action::Version:
+      write(stdout, line.text);
+      return 0;
+    case CommandLine::Action::UsageError:
+      write(stderr, line.error + QStringLiteral("\nradevore --help shows the usage.\n"));
+      return 2;
+    case CommandLine::Action::History:
+    case CommandLine::Action::Reprint:
+      return journalCommand(line);
+    case CommandLine::Action::Run:
+      break;
+  }
+  const int status = runProgram(argc, argv, line);
+  if (endsWithoutClientTeardown(line)) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
 }

@@ -10,9 +10,11 @@
 
 #include "print/job_journal.h"
 #include "support/cups_server.h"
+#include "support/firebird_server.h"
 #include "support/label_ledger.h"
 #include "support/pdf_probe.h"
 #include "support/program_process.h"
+#include "support/served_installation.h"
 
 namespace radevore::testing {
 namespace {
@@ -123,6 +125,30 @@ TEST_F(JobHistoryRun, ListsThePrintedAndTheFailedRunNewestFirstAndReprintsTheSam
   EXPECT_TRUE(labelBalance(queuedBefore + QStringList{labelCode(6), labelCode(7), labelCode(8)},
                            printedCodes(out_.file("printed")), queuedCodes(company))
                   .balanced());
+}
+
+// One-shot runs through a server end the process without the client library's teardown: what
+// they leave must be complete all the same, the journal's jobs as much as the queue.
+TEST_F(JobHistoryRun, OneShotRunsThroughAServerLeaveTheirJobsAndTheirLabels) {
+  FirebirdServer server;
+  ASSERT_TRUE(server.available()) << server.reason().toStdString();
+  ServedInstallation served(server, QStringLiteral("inst"), queueLabelsSql(1, 5));
+  const db::ConnectionParams company = served.companyOnServer();
+  const QStringList login{served.serverText, "SYSDBA", server.password(), "001", "RT01"};
+
+  Finished printed = run(QStringList{"--once", "--pdf", out_.file("printed")} + login);
+  ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+  queueLabels(company, 6, 3);
+  Finished failed = run(QStringList{"--once", "--pdf", out_.file("gone")} + login);
+  ASSERT_EQ(failed.exitCode, 1) << failed.err.toStdString();
+
+  const QStringList lines = run({"--history"}).out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[0].contains("  failed  ")) << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].contains(" 5 labels ") && lines[1].contains("  printed  "))
+      << lines[1].toStdString();
+  EXPECT_EQ(printedCodes(out_.file("printed")).size(), 5);
+  EXPECT_EQ(queuedCodes(company), (QStringList{labelCode(6), labelCode(7), labelCode(8)}));
 }
 
 TEST_F(JobHistoryRun, APrinterJobKeepsItsDocumentAndIsReprintedOnThatPrinter) {
