@@ -107,6 +107,7 @@ void LabelRecordStream::close() {
   batch_.clear();
   position_ = 0;
   ready_.reset();
+  spent_.clear();
   cursor_.close();
 }
 
@@ -120,16 +121,22 @@ void LabelRecordStream::stopReading() noexcept {
 }
 
 bool LabelRecordStream::takeBatch() {
-  batch_.clear();
   position_ = 0;
-  if (lastTaken_) return false;
+  if (lastTaken_) {
+    batch_.clear();
+    return false;
+  }
   if (!reader_.joinable()) reader_ = std::thread([this] { readAhead(); });
   std::unique_ptr<Batch> batch;
   {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return ready_ != nullptr; });
     batch = std::move(ready_);
+    // The reader frees the records just drawn when it wakes up for the next batch (or, after
+    // the last one, close() does).
+    if (spent_.empty()) spent_ = std::move(batch_);
   }
+  batch_.clear();
   changed_.notify_all();  // the reader may go on with the next batch
   lastTaken_ = batch->last;
   if (batch->error) std::rethrow_exception(batch->error);
@@ -141,11 +148,14 @@ void LabelRecordStream::readAhead() {
   size_t size = kFirstBatchSize;
   for (;;) {
     // One batch waiting to be taken is enough: the next is read once the caller takes it.
+    std::vector<LabelRecord> spent;
     {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [this] { return ready_ == nullptr || stopReading_; });
       if (stopReading_) return;
+      spent.swap(spent_);
     }
+    spent = {};
     auto batch = std::make_unique<Batch>();
     try {
       *batch = readBatch(size);

@@ -87,6 +87,9 @@ class LabelRecordStream : public LabelRecords {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::unique_ptr<Batch> ready_;
+  // The records the caller has drawn, freed by the reading thread before it reads on, so that
+  // the drawing thread does not spend its time on them.
+  std::vector<LabelRecord> spent_;
   std::atomic<bool> stopReading_ = false;
   std::thread reader_;
 
