@@ -270,7 +270,7 @@ int runProgram(int argc, char** argv, const CommandLine& line) {
 // detached, the job handed over and committed and the journal closed, so the process ends
 // without it. The embedded engine's own shutdown is kept, and so is the normal exit under
 // AddressSanitizer, whose leak check runs at exit.
-bool endsWithoutClientTeardown(const CommandLine& line) {
+bool endsWithoutClientTeardown([[maybe_unused]] const CommandLine& line) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   return false;
 #else
