@@ -268,8 +268,8 @@ int runProgram(int argc, char** argv, const CommandLine& line) {
 // After a one-shot run through a server, the database client library's teardown at exit waits
 // a fixed 50 ms for network threads that have already ended. By then every attachment is
 // detached, the job handed over and committed and the journal closed, so the process ends
-// without it. The embedded engine's own shutdown is kept, and so is the normal exit under
-// AddressSanitizer, whose leak check runs at exit.
+// without it. The embedded engine's own shutdown is kept, and so is the normal exit under the
+// sanitizers, whose checks run at exit.
 bool endsWithoutClientTeardown([[maybe_unused]] const CommandLine& line) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   return false;

@@ -155,7 +155,7 @@ void LabelRecordStream::readAhead() {
       if (stopReading_) return;
       spent.swap(spent_);
     }
-    spent = {};
+    spent = {};  // the records drawn last go before the next batch is read
     auto batch = std::make_unique<Batch>();
     try {
       *batch = readBatch(size);
