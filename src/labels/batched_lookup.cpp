@@ -60,6 +60,11 @@ void BatchedLookup::prefetch(const QStringList& codes) {
   }
 }
 
+void BatchedLookup::forget() {
+  answers_ = {};
+  expected_ = {};
+}
+
 void BatchedLookup::answer(const QStringList& codes) {
   qsizetype width = 1;
   for (const QString& c : codes) width = std::max(width, characters(c));

@@ -42,6 +42,9 @@ class BatchedLookup {
   // (one for up to 1,000 codes), before anyone asks. Database errors propagate as db::DbError.
   void prefetch(const QStringList& codes);
 
+  // Drops the answers kept so far and the announcement: a later find() asks the database again.
+  void forget();
+
   // Queries run so far (a figure for tests and benchmarks; may be read from another thread).
   int queries() const { return queries_.load(std::memory_order_relaxed); }
 

@@ -171,7 +171,12 @@ void LabelRecordStream::readAhead() {
       ready_ = std::move(batch);
     }
     changed_.notify_all();
-    if (last) return;
+    if (last) {
+      // Every record read has its unit and bar code: the run's answers go here, while the
+      // caller draws the last batch, rather than on its thread when the stream is destroyed.
+      lookup_.forget();
+      return;
+    }
   }
 }
 

@@ -124,6 +124,12 @@ TEST_F(BatchedLookupTest, ACodeNotAnnouncedIsAskedOnceAndLargeAnnouncementsAreSp
   EXPECT_EQ(lookup.find("DUP")->at(1), Value::text("9999"));
   for (const QString& code : many) EXPECT_EQ(lookup.find(code) == nullptr, code != u"DUP");
   EXPECT_EQ(lookup.queries(), 3);
+
+  // Forgotten answers are asked again, and come back the same.
+  lookup.forget();
+  EXPECT_EQ(lookup.find("DUP")->at(1), Value::text("9999"));
+  EXPECT_EQ(lookup.find("X7"), nullptr);
+  EXPECT_EQ(lookup.queries(), 5);
 }
 
 // The record stream: labels read a batch at a time, their unit and bar code from one query per
