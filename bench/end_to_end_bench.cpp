@@ -227,6 +227,7 @@ long queued(const db::ConnectionParams& params) {
 
 struct ChildRun {
   double seconds = 0;
+  double cpuSeconds = 0;  // user + system time of the child and its threads
   long peakKb = 0;
   int status = -1;
   QString errors;
@@ -260,6 +261,8 @@ ChildRun runChild(const QStringList& argv, const QStringList& env, const QString
   ::wait4(pid, &status, 0, &usage);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.peakKb = usage.ru_maxrss;
+  run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   QFile f(errorFile);
   if (f.open(QIODevice::ReadOnly)) run.errors = QString::fromLocal8Bit(f.readAll()).trimmed();
@@ -433,6 +436,7 @@ struct Row {
   const Site* site = nullptr;
   QString work;
   std::vector<double> seconds;
+  std::vector<double> cpuSeconds;
   std::vector<long> peaksKb;
   qint64 pdfBytes = 0;
   Counts counts;
@@ -445,6 +449,7 @@ struct BareRow {
   long labels = 0;
   bool radevoreHeap = false;  // run with the heap settings radevore starts with
   std::vector<double> seconds;
+  std::vector<double> cpuSeconds;
   std::vector<long> peaksKb;
   qint64 pdfBytes = 0;
   bool ok = true;
@@ -501,6 +506,7 @@ void runProgramOnce(const Options& o, Row& row) {
     }
   }
   row.seconds.push_back(run.seconds);
+  row.cpuSeconds.push_back(run.cpuSeconds);
   row.peaksKb.push_back(run.peakKb);
   row.pdfBytes = pdfs.isEmpty() ? 0 : QFileInfo(pdfs.front()).size();
 }
@@ -550,6 +556,7 @@ void runBareOnce(const Options& o, BareRow& row, const QString& work) {
     return;
   }
   row.seconds.push_back(run.seconds);
+  row.cpuSeconds.push_back(run.cpuSeconds);
   row.peaksKb.push_back(run.peakKb);
   row.pdfBytes = QFileInfo(pdf).size();
 }
@@ -672,11 +679,13 @@ int main(int argc, char** argv) {
       "stmt/label: DSQL statements per label beyond an idle run's (trace on the loopback\n"
       "server); sends/label: client socket sends per label beyond an idle run's (strace).\n"
       "x bare: seconds over the bare Qt program's; x heap: over the bare program's with the\n"
-      "heap settings radevore starts with (it then skips the allocator's per-page churn).\n\n",
+      "heap settings radevore starts with (it then skips the allocator's per-page churn).\n"
+      "cpu s: user + system seconds of the program's process (through a server, the server's\n"
+      "own work is not in it); less moved by the machine's load than the seconds.\n\n",
       o.repeat);
-  std::printf("%-8s %-6s %-9s %7s %8s %8s %8s %9s %6s %6s %10s %10s  %s\n", "where", "format",
-              "barcodes", "labels", "seconds", "labels/s", "peak MB", "PDF MB", "x bare", "x heap",
-              "stmt/label", "sends/lbl", "note");
+  std::printf("%-8s %-6s %-9s %7s %8s %6s %8s %8s %9s %6s %6s %10s %10s  %s\n", "where", "format",
+              "barcodes", "labels", "seconds", "cpu s", "labels/s", "peak MB", "PDF MB", "x bare",
+              "x heap", "stmt/label", "sends/lbl", "note");
   std::map<std::tuple<QString, QString, QString>, Counts> idleCounts;
   for (const Row& r : rows) {
     if (r.labels == 0) idleCounts[{r.where, r.format, r.catalogue}] = r.counts;
@@ -704,24 +713,24 @@ int main(int argc, char** argv) {
                                        : QStringLiteral("-");
     };
     std::printf(
-        "%-8s %-6s %-9s %7ld %8.2f %8.0f %8.1f %9.2f %6s %6s %10s %10s  %s\n", qPrintable(r.where),
-        qPrintable(r.format), qPrintable(r.catalogue), r.labels, seconds,
-        r.labels > 0 ? r.labels / seconds : 0.0, median(r.peaksKb) / 1024.0, r.pdfBytes / 1048576.0,
-        qPrintable(ratioTo(false)), qPrintable(ratioTo(true)),
+        "%-8s %-6s %-9s %7ld %8.2f %6.2f %8.0f %8.1f %9.2f %6s %6s %10s %10s  %s\n",
+        qPrintable(r.where), qPrintable(r.format), qPrintable(r.catalogue), r.labels, seconds,
+        median(r.cpuSeconds), r.labels > 0 ? r.labels / seconds : 0.0, median(r.peaksKb) / 1024.0,
+        r.pdfBytes / 1048576.0, qPrintable(ratioTo(false)), qPrintable(ratioTo(true)),
         r.labels > 0 ? qPrintable(perLabel(r.counts.statements, idle.statements, r.labels)) : "-",
         r.labels > 0 ? qPrintable(perLabel(r.counts.sends, idle.sends, r.labels)) : "-",
         qPrintable(r.note));
   }
   if (o.bare) {
     std::printf("\nbare Qt program (QPainter on QPdfWriter, same pages):\n");
-    std::printf("%-6s %7s %-9s %8s %8s %8s %9s\n", "format", "labels", "heap", "seconds",
-                "labels/s", "peak MB", "PDF MB");
+    std::printf("%-6s %7s %-9s %8s %6s %8s %8s %9s\n", "format", "labels", "heap", "seconds",
+                "cpu s", "labels/s", "peak MB", "PDF MB");
     for (const BareRow& b : bare) {
       if (!b.ok || b.seconds.empty()) continue;
       const double seconds = median(b.seconds);
-      std::printf("%-6s %7ld %-9s %8.2f %8.0f %8.1f %9.2f\n", qPrintable(b.format), b.labels,
-                  b.radevoreHeap ? "radevore" : "default", seconds, b.labels / seconds,
-                  median(b.peaksKb) / 1024.0, b.pdfBytes / 1048576.0);
+      std::printf("%-6s %7ld %-9s %8.2f %6.2f %8.0f %8.1f %9.2f\n", qPrintable(b.format), b.labels,
+                  b.radevoreHeap ? "radevore" : "default", seconds, median(b.cpuSeconds),
+                  b.labels / seconds, median(b.peaksKb) / 1024.0, b.pdfBytes / 1048576.0);
     }
   }
   for (const Row& r : rows) {
