@@ -56,6 +56,20 @@ void CompanyLookups::expectArticles(const QStringList& codes) {
   }
 }
 
+labels::BatchedLookup& CompanyLookups::articleLookup(Article which) {
+  auto& lookup = articles_[static_cast<std::size_t>(which)];
+  if (!lookup) {
+    lookup.emplace(attachment_, transaction_, articleStatement(which));
+    lookup->expect(expected_);
+  }
+  return *lookup;
+}
+
+void CompanyLookups::expectArticleLookup(Article which) {
+  const std::lock_guard lock(mutex_);
+  articleLookup(which);
+}
+
 int CompanyLookups::queries() const {
   const std::lock_guard lock(mutex_);
   int queries = auditQueries_;
@@ -65,12 +79,7 @@ int CompanyLookups::queries() const {
 
 db::Value CompanyLookups::article(Article which, const QString& code) {
   const std::lock_guard lock(mutex_);
-  auto& lookup = articles_[static_cast<std::size_t>(which)];
-  if (!lookup) {
-    lookup.emplace(attachment_, transaction_, articleStatement(which));
-    lookup->expect(expected_);
-  }
-  const std::vector<db::Value>* first = lookup->find(code);
+  const std::vector<db::Value>* first = articleLookup(which).find(code);
   return first ? first->front() : db::Value();
 }
 

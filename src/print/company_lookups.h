@@ -23,12 +23,17 @@ namespace radevore::print {
 //
 // The record stream announces a batch from its reading thread while the renderer asks about the
 // batch before it: the two may call at once. An announcement also answers, for the new codes,
-// every article look-up asked before in the run, so that the renderer finds them answered.
+// every article look-up asked before in the run or expected, so that the renderer finds them
+// answered.
 // The codes of the batch announced before stay announced beside the new ones.
 class CompanyLookups : public render::CatalogueLookups {
  public:
   CompanyLookups(db::Attachment& attachment, db::Transaction& transaction);
   ~CompanyLookups() override;
+
+  // The renderer is going to ask this article look-up: every announcement, the first one too,
+  // answers it for its codes. Nothing is asked before an announcement.
+  void expectArticleLookup(Article which);
 
   void expectArticles(const QStringList& codes) override;
   db::Value article(Article which, const QString& code) override;
@@ -38,6 +43,9 @@ class CompanyLookups : public render::CatalogueLookups {
   int queries() const;
 
  private:
+  // The look-up, made (not yet asked) when first wanted; the caller holds the mutex.
+  labels::BatchedLookup& articleLookup(Article which);
+
   static constexpr std::size_t kArticleLookups = 3;
   static constexpr std::size_t kAuditLookups = 3;
 

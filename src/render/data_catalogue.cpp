@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <iterator>
+#include <optional>
 
 #include "render/text_output.h"
 
@@ -112,6 +113,19 @@ const QHash<QString, const Entry*>& entriesByName() {
   return map;
 }
 
+// The article look-up an entry asks, if any.
+std::optional<CatalogueLookups::Article> articleLookup(const Entry& e) {
+  switch (e.source) {
+    case Source::PoundPrice:
+      return CatalogueLookups::Article::PesoAuto;
+    case Source::ArticleLookup:
+      return e.index == kUnidad ? CatalogueLookups::Article::Unidad
+                                : CatalogueLookups::Article::Invima;
+    default:
+      return std::nullopt;
+  }
+}
+
 constexpr int kUnresolved = -2;
 constexpr auto kEntries = static_cast<int>(std::size(kCatalogue));
 
@@ -174,6 +188,12 @@ std::vector<RecordColumnUse> DataCatalogue::recordColumnsOf(const QString& dataN
     default:
       return {};
   }
+}
+
+std::optional<CatalogueLookups::Article> DataCatalogue::articleLookupOf(const QString& dataName) {
+  const auto found = entriesByName().constFind(dataName);
+  if (found == entriesByName().constEnd()) return std::nullopt;
+  return articleLookup(**found);
 }
 
 // The text form of a value: decimals exactly in their plain form with the regional separator,
@@ -255,7 +275,7 @@ void DataCatalogue::print(report::ReportCanvas& canvas, const labels::DataElemen
       text(valueText(column()));
       break;
     case Source::PoundPrice: {
-      const Value flag = lookups_.article(CatalogueLookups::Article::PesoAuto, record.article());
+      const Value flag = lookups_.article(*articleLookup(e), record.article());
       if (flag.toText() != u"S") break;
       const Value& price = column();
       if (price.isNull()) break;
@@ -274,9 +294,7 @@ void DataCatalogue::print(report::ReportCanvas& canvas, const labels::DataElemen
       text(callOrEmpty(window_.fixedText));
       break;
     case Source::ArticleLookup: {
-      const auto which = e.index == kUnidad ? CatalogueLookups::Article::Unidad
-                                            : CatalogueLookups::Article::Invima;
-      const QString answer = valueText(lookups_.article(which, record.article()));
+      const QString answer = valueText(lookups_.article(*articleLookup(e), record.article()));
       if (!answer.isEmpty()) text(answer);
       break;
     }

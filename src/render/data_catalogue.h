@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "render/catalogue_lookups.h"
@@ -47,6 +48,9 @@ class DataCatalogue : public DataElementPrinter {
   // The record columns the data name reads; none for an unknown name and for names that print
   // the window's texts, lookups or UNIDAD and BARRAS.
   static std::vector<RecordColumnUse> recordColumnsOf(const QString& dataName);
+  // The article look-up the data name asks when printed ("UNIDAD", "CODIGO INVIMA", "PRECIO
+  // LIBRA"); none for the other names.
+  static std::optional<CatalogueLookups::Article> articleLookupOf(const QString& dataName);
 
  private:
   QString valueText(const Value& value) const;

@@ -104,6 +104,27 @@ TEST_F(CompanyLookupsTest, AnAnnouncementAnswersTheLookupsAskedBeforeAndKeepsThe
   EXPECT_EQ(lookups.queries(), 3);
 }
 
+// A look-up expected from the start is answered by the first announcement already; the others
+// still wait until they are asked.
+TEST_F(CompanyLookupsTest, AnExpectedLookupIsAnsweredFromTheFirstAnnouncement) {
+  CompanyLookups lookups(attachment_, tr_);
+  lookups.expectArticleLookup(Article::Unidad);
+  lookups.expectArticleLookup(Article::Unidad);
+  EXPECT_EQ(lookups.queries(), 0);  // nothing to ask before codes are announced
+
+  lookups.expectArticles({"00123", "00400"});
+  EXPECT_EQ(lookups.queries(), 1);
+  EXPECT_EQ(lookups.article(Article::Unidad, "00400"), Value::text("LB"));
+  EXPECT_EQ(lookups.article(Article::Unidad, "00123"), Value::text("UND"));
+  EXPECT_EQ(lookups.queries(), 1);
+
+  lookups.expectArticles({"00300", "Ab"});
+  EXPECT_EQ(lookups.queries(), 2);
+  EXPECT_EQ(lookups.article(Article::Unidad, "Ab"), Value::text("KG"));
+  EXPECT_EQ(lookups.article(Article::Invima, "Ab"), Value::text("INV-Ab"));
+  EXPECT_EQ(lookups.queries(), 3);
+}
+
 // The latest insertion (highest id, whatever the storage order) of a document of type 101
 // answers, its value null or not; the time is cut to its first 8 characters.
 TEST_F(CompanyLookupsTest, AuditAnswersAreThoseOfTheLatestInsertionOfTheDocument) {

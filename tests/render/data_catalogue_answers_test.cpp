@@ -65,6 +65,22 @@ std::pair<QString, QStringList> printOnce(const QString& name, const Value& answ
   return {printed, lookups.asked};
 }
 
+// The article look-up a name asks is known before any label is printed, so that the print run
+// can have it answered for each batch: it is the one printing the name asks.
+TEST(DataCatalogueAnswers, TheArticleLookUpOfANameIsKnownBeforePrinting) {
+  for (const QString& name : DataCatalogue::names()) {
+    SCOPED_TRACE(name.toStdString());
+    const QStringList articleQuestions = printOnce(name, Value::text("S")).second.filter("article");
+    const auto which = DataCatalogue::articleLookupOf(name);
+    const QStringList expected =
+        which ? QStringList{QStringLiteral("article %1 A'1 ").arg(static_cast<int>(*which))}
+              : QStringList();
+    EXPECT_EQ(articleQuestions, expected);
+  }
+  EXPECT_FALSE(DataCatalogue::articleLookupOf("unidad"));
+  EXPECT_FALSE(DataCatalogue::articleLookupOf("NO EXISTE"));
+}
+
 TEST(DataCatalogueAnswers, EachNameAsksItsLookUpWithTheRecordsArticleOrTheDocument) {
   const std::map<QString, QString> questions = {
       {"PRECIO LIBRA", "article 0 A'1 "},  {"UNIDAD", "article 1 A'1 "},
