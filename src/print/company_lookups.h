@@ -19,13 +19,13 @@ namespace radevore::print {
 // run: an article look-up is asked once for all the articles announced with expectArticles()
 // that it has not answered yet, an audit look-up once per audited document. Answers are the
 // first column of the first row (queries of labels/queries.h), null when there is no row. A
-// query runs only when an answer is asked for; its errors propagate as db::DbError.
+// query runs only when an answer is asked for or codes are announced; the errors of the first
+// propagate as db::DbError.
 //
 // The record stream announces a batch from its reading thread while the renderer asks about the
 // batch before it: the two may call at once. An announcement also answers, for the new codes,
 // every article look-up asked before in the run or expected, so that the renderer finds them
-// answered.
-// The codes of the batch announced before stay announced beside the new ones.
+// answered. The codes of the batch announced before stay announced beside the new ones.
 class CompanyLookups : public render::CatalogueLookups {
  public:
   CompanyLookups(db::Attachment& attachment, db::Transaction& transaction);
