@@ -58,8 +58,11 @@ class StoppingReportSystem : public report::ReportSystem {
 
 class StreamedLabelsFaultTest : public ::testing::TestWithParam<StoppingReportSystem::Stop> {
  protected:
-  void SetUp() override {
-    installation_ = testing::makeInstallation(dir_.path());
+  void SetUp() override { setUpInstallation(QString()); }
+
+  // The test installation changed by `companySql`, with kQueued labels queued for RT01.
+  void setUpInstallation(const QString& companySql) {
+    installation_ = testing::makeInstallation(dir_.path(), QStringLiteral("001"), companySql);
     company_ = db::Attachment::open(testing::companyParams(installation_));
     company_.execute(
         QStringLiteral("execute block as declare k integer = 0; begin while (k < %1) do begin "
@@ -77,56 +80,85 @@ class StreamedLabelsFaultTest : public ::testing::TestWithParam<StoppingReportSy
             .asInteger());
   }
 
+  // Runs the job that ends as the parameter says, then the next run.
+  void expectPrintedPlusQueuedIsWhatWasQueued() {
+    ASSERT_EQ(queued(), kQueued);
+    FakePrintWindow window;
+    window.prefixText = QStringLiteral("RT01");
+    RecordingMessages messages;
+    FakeSettings settings;
+    FakeAliases aliases;
+    NoPrinters printers;
+    StoppingReportSystem reports;
+    reports.stop = GetParam();
+    reports.stopAfterLabels = 700;  // in the second batch
+    print::PrintRun run(window, messages, reports, settings, aliases, printers);
+
+    const print::PrintRunResult result = run.SpeedButton3Click(&company_);
+
+    const int printed = reports.handedOver ? reports.labelsDrawn : 0;
+    const int left = queued();
+    EXPECT_EQ(printed + left, kQueued);
+    EXPECT_TRUE(printed == 0 || left == 0);
+    switch (GetParam()) {
+      case StoppingReportSystem::Stop::Never:
+        EXPECT_EQ(result, print::PrintRunResult::Printed);
+        EXPECT_EQ(printed, kQueued);
+        break;
+      case StoppingReportSystem::Stop::Cancel:
+        EXPECT_EQ(result, print::PrintRunResult::Cancelled);
+        EXPECT_EQ(left, kQueued);
+        break;
+      case StoppingReportSystem::Stop::OutputError:
+        EXPECT_EQ(result, print::PrintRunResult::Failed);
+        EXPECT_EQ(left, kQueued);
+        ASSERT_EQ(messages.texts().size(), 1u);
+        EXPECT_EQ(messages.texts()[0], "No queda espacio en el disco");
+        break;
+    }
+    // The next run finds what this one left.
+    StoppingReportSystem next;
+    print::PrintRun again(window, messages, next, settings, aliases, printers);
+    EXPECT_EQ(again.SpeedButton3Click(&company_),
+              left == 0 ? print::PrintRunResult::NothingToPrint : print::PrintRunResult::Printed);
+    EXPECT_EQ(next.labelsDrawn, left);
+    EXPECT_EQ(queued(), 0);
+  }
+
   testing::TempDir dir_;
   testing::Installation installation_;
   db::Attachment company_;
 };
 
 TEST_P(StreamedLabelsFaultTest, PrintedPlusQueuedIsWhatWasQueued) {
-  ASSERT_EQ(queued(), kQueued);
-  FakePrintWindow window;
-  window.prefixText = QStringLiteral("RT01");
-  RecordingMessages messages;
-  FakeSettings settings;
-  FakeAliases aliases;
-  NoPrinters printers;
-  StoppingReportSystem reports;
-  reports.stop = GetParam();
-  reports.stopAfterLabels = 700;  // in the second batch
-  print::PrintRun run(window, messages, reports, settings, aliases, printers);
-
-  const print::PrintRunResult result = run.SpeedButton3Click(&company_);
-
-  const int printed = reports.handedOver ? reports.labelsDrawn : 0;
-  const int left = queued();
-  EXPECT_EQ(printed + left, kQueued);
-  EXPECT_TRUE(printed == 0 || left == 0);
-  switch (GetParam()) {
-    case StoppingReportSystem::Stop::Never:
-      EXPECT_EQ(result, print::PrintRunResult::Printed);
-      EXPECT_EQ(printed, kQueued);
-      break;
-    case StoppingReportSystem::Stop::Cancel:
-      EXPECT_EQ(result, print::PrintRunResult::Cancelled);
-      EXPECT_EQ(left, kQueued);
-      break;
-    case StoppingReportSystem::Stop::OutputError:
-      EXPECT_EQ(result, print::PrintRunResult::Failed);
-      EXPECT_EQ(left, kQueued);
-      ASSERT_EQ(messages.texts().size(), 1u);
-      EXPECT_EQ(messages.texts()[0], "No queda espacio en el disco");
-      break;
-  }
-  // The next run finds what this one left.
-  StoppingReportSystem next;
-  print::PrintRun again(window, messages, next, settings, aliases, printers);
-  EXPECT_EQ(again.SpeedButton3Click(&company_),
-            left == 0 ? print::PrintRunResult::NothingToPrint : print::PrintRunResult::Printed);
-  EXPECT_EQ(next.labelsDrawn, left);
-  EXPECT_EQ(queued(), 0);
+  expectPrintedPlusQueuedIsWhatWasQueued();
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, StreamedLabelsFaultTest,
+                         ::testing::Values(StoppingReportSystem::Stop::Never,
+                                           StoppingReportSystem::Stop::Cancel,
+                                           StoppingReportSystem::Stop::OutputError));
+
+// The same endings with elements that ask article look-ups ("UNIDAD", "CODIGO INVIMA"): the
+// reading thread answers them with every batch it reads, the first one too.
+class StreamedLabelsWithLookupsFaultTest : public StreamedLabelsFaultTest {
+ protected:
+  void SetUp() override {
+    setUpInstallation(QStringLiteral(
+        "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, "
+        "DAFO_POSY, DAFO_FORMATO, DAFO_REPITE, DAFO_ITEM) VALUES (36, 'RT01', 'UNIDAD', 'S', 10, "
+        "40, NULL, 'N', 9);\n"
+        "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, "
+        "DAFO_POSY, DAFO_FORMATO, DAFO_REPITE, DAFO_ITEM) VALUES (36, 'RT01', 'CODIGO INVIMA', "
+        "'S', 10, 60, NULL, 'N', 10);\nCOMMIT;\n"));
+  }
+};
+
+TEST_P(StreamedLabelsWithLookupsFaultTest, PrintedPlusQueuedIsWhatWasQueued) {
+  expectPrintedPlusQueuedIsWhatWasQueued();
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, StreamedLabelsWithLookupsFaultTest,
                          ::testing::Values(StoppingReportSystem::Stop::Never,
                                            StoppingReportSystem::Stop::Cancel,
                                            StoppingReportSystem::Stop::OutputError));
