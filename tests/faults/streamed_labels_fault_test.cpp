@@ -56,6 +56,11 @@ class StoppingReportSystem : public report::ReportSystem {
   }
 };
 
+// How a job may end: handed over in full, cancelled, or failed by its output.
+constexpr StoppingReportSystem::Stop kEndings[] = {StoppingReportSystem::Stop::Never,
+                                                   StoppingReportSystem::Stop::Cancel,
+                                                   StoppingReportSystem::Stop::OutputError};
+
 class StreamedLabelsFaultTest : public ::testing::TestWithParam<StoppingReportSystem::Stop> {
  protected:
   void SetUp() override { setUpInstallation(QString()); }
@@ -134,10 +139,7 @@ TEST_P(StreamedLabelsFaultTest, PrintedPlusQueuedIsWhatWasQueued) {
   expectPrintedPlusQueuedIsWhatWasQueued();
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, StreamedLabelsFaultTest,
-                         ::testing::Values(StoppingReportSystem::Stop::Never,
-                                           StoppingReportSystem::Stop::Cancel,
-                                           StoppingReportSystem::Stop::OutputError));
+INSTANTIATE_TEST_SUITE_P(Endings, StreamedLabelsFaultTest, ::testing::ValuesIn(kEndings));
 
 // The same endings with elements that ask article look-ups ("UNIDAD", "CODIGO INVIMA"): the
 // reading thread answers them with every batch it reads, the first one too.
@@ -159,9 +161,7 @@ TEST_P(StreamedLabelsWithLookupsFaultTest, PrintedPlusQueuedIsWhatWasQueued) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, StreamedLabelsWithLookupsFaultTest,
-                         ::testing::Values(StoppingReportSystem::Stop::Never,
-                                           StoppingReportSystem::Stop::Cancel,
-                                           StoppingReportSystem::Stop::OutputError));
+                         ::testing::ValuesIn(kEndings));
 
 }  // namespace
 }  // namespace radevore
