@@ -34,30 +34,14 @@ void BatchedLookup::expect(const QStringList& codes) {
 const std::vector<db::Value>* BatchedLookup::find(const QString& code) {
   auto found = answers_.constFind(code);
   if (found == answers_.constEnd()) {
-    // This code and the announced ones not answered yet, as many as one query takes.
-    QStringList batch{code};
-    QHash<QString, bool> inBatch{{code, true}};
-    qsizetype width = std::max<qsizetype>(characters(code), 1);
-    for (const QString& next : std::as_const(expected_)) {
-      if (batch.size() >= kMaxBatch) break;
-      if (answers_.contains(next) || inBatch.contains(next)) continue;
-      const qsizetype w = std::max(width, characters(next));
-      if (w * (batch.size() + 1) > kListChars) break;
-      width = w;
-      batch << next;
-      inBatch.insert(next, true);
-    }
-    if (answers_.size() + batch.size() > kMaxAnswers) answers_.clear();
-    answer(batch);
+    keep(ask(batchFor(code, {})));
     found = answers_.constFind(code);
   }
   return found->has_value() ? &**found : nullptr;
 }
 
 void BatchedLookup::prefetch(const QStringList& codes) {
-  for (const QString& code : codes) {
-    if (!answers_.contains(code)) find(code);
-  }
+  for (const QStringList& batch : unanswered(codes)) keep(ask(batch));
 }
 
 void BatchedLookup::forget() {
@@ -65,32 +49,73 @@ void BatchedLookup::forget() {
   expected_ = {};
 }
 
-void BatchedLookup::answer(const QStringList& codes) {
+QStringList BatchedLookup::batchFor(const QString& code, const QSet<QString>& planned) const {
+  QStringList batch{code};
+  QSet<QString> inBatch{code};
+  qsizetype width = std::max<qsizetype>(characters(code), 1);
+  for (const QString& next : std::as_const(expected_)) {
+    if (batch.size() >= kMaxBatch) break;
+    if (answers_.contains(next) || inBatch.contains(next) || planned.contains(next)) continue;
+    const qsizetype w = std::max(width, characters(next));
+    if (w * (batch.size() + 1) > kListChars) break;
+    width = w;
+    batch << next;
+    inBatch.insert(next);
+  }
+  return batch;
+}
+
+QList<QStringList> BatchedLookup::unanswered(const QStringList& codes) const {
+  QList<QStringList> batches;
+  QSet<QString> planned;
+  for (const QString& code : codes) {
+    if (answers_.contains(code) || planned.contains(code)) continue;
+    QStringList batch = batchFor(code, planned);
+    for (const QString& c : std::as_const(batch)) planned.insert(c);
+    batches << std::move(batch);
+  }
+  return batches;
+}
+
+BatchedLookup::Answers BatchedLookup::ask(const QStringList& batch) {
   qsizetype width = 1;
-  for (const QString& c : codes) width = std::max(width, characters(c));
+  for (const QString& c : batch) width = std::max(width, characters(c));
   QString list;
-  list.reserve(width * codes.size());
-  for (const QString& c : codes) {
+  list.reserve(width * batch.size());
+  for (const QString& c : batch) {
     list += c;
     list += QString(width - characters(c), u' ');
   }
   if (!statement_) statement_ = attachment_.prepare(transaction_, sql_);
   // Parameters: the number of codes, the list, the slot width twice.
   const db::RowSet rows =
-      statement_->execute(transaction_, {db::Value::integer(codes.size()), db::Value::text(list),
+      statement_->execute(transaction_, {db::Value::integer(batch.size()), db::Value::text(list),
                                          db::Value::integer(width), db::Value::integer(width)});
   queries_.fetch_add(1, std::memory_order_relaxed);
-  for (const QString& c : codes) answers_.insert(c, std::nullopt);
+  Answers answers;
+  answers.reserve(batch.size());
+  for (const QString& c : batch) answers.insert(c, std::nullopt);
   for (const db::Row& row : rows.rows) {
     const auto pos = row.at(0).asInteger();
-    if (pos < 0 || pos >= codes.size()) continue;
-    auto& slot = answers_[codes[static_cast<qsizetype>(pos)]];
+    if (pos < 0 || pos >= batch.size()) continue;
+    auto& slot = answers[batch[static_cast<qsizetype>(pos)]];
     if (slot) continue;  // the first row of a code wins
     std::vector<db::Value> values;
     values.reserve(static_cast<size_t>(row.size() - 1));
     for (int i = 1; i < row.size(); ++i) values.push_back(row.at(i));
     slot = std::move(values);
   }
+  return answers;
+}
+
+void BatchedLookup::keep(Answers answers) {
+  if (answers_.size() + answers.size() > kMaxAnswers) answers_.clear();
+  if (answers_.isEmpty()) {
+    answers_ = std::move(answers);
+    return;
+  }
+  for (auto it = answers.begin(); it != answers.end(); ++it)
+    answers_.insert(it.key(), std::move(it.value()));
 }
 
 }  // namespace radevore::labels

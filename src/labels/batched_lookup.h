@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -45,18 +47,32 @@ class BatchedLookup {
   // Drops the answers kept so far and the announcement: a later find() asks the database again.
   void forget();
 
+  // prefetch() in three steps, for a caller that lets other threads read the answers while the
+  // database is asked: unanswered() gives the batches prefetch() would ask, ask() runs the query
+  // of one batch and touches nothing but the statement, keep() stores its answers. While ask()
+  // runs, nobody else may ask (find() of a code without an answer, prefetch(), ask()), and
+  // nobody may change the answers or the announcement.
+  using Answers = QHash<QString, std::optional<std::vector<db::Value>>>;
+  QList<QStringList> unanswered(const QStringList& codes) const;
+  Answers ask(const QStringList& batch);
+  void keep(Answers answers);
+
+  // Whether `code` has an answer: find() then asks nothing.
+  bool answered(const QString& code) const { return answers_.contains(code); }
+
   // Queries run so far (a figure for tests and benchmarks; may be read from another thread).
   int queries() const { return queries_.load(std::memory_order_relaxed); }
 
  private:
-  void answer(const QStringList& codes);
+  // `code` and the announced codes neither answered nor in `planned`, as many as one query takes.
+  QStringList batchFor(const QString& code, const QSet<QString>& planned) const;
 
   db::Attachment& attachment_;
   db::Transaction& transaction_;
   QString sql_;
   std::optional<db::Statement> statement_;
   QStringList expected_;
-  QHash<QString, std::optional<std::vector<db::Value>>> answers_;
+  Answers answers_;
   std::atomic<int> queries_ = 0;
 };
 

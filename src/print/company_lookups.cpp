@@ -41,17 +41,32 @@ CompanyLookups::CompanyLookups(db::Attachment& attachment, db::Transaction& tran
 CompanyLookups::~CompanyLookups() = default;
 
 void CompanyLookups::expectArticles(const QStringList& codes) {
-  const std::lock_guard lock(mutex_);
-  expected_ = announced_ + codes;
-  announced_ = codes;
-  for (auto& lookup : articles_) {
-    if (!lookup) continue;
-    lookup->expect(expected_);
-    try {
-      lookup->prefetch(codes);
-    } catch (const Error&) {
-      // Asked again when the renderer needs the answer; its error then ends the run there, as
-      // it would have without the announcement.
+  const std::lock_guard asking(askMutex_);
+  std::vector<std::pair<labels::BatchedLookup*, QList<QStringList>>> work;
+  {
+    const std::lock_guard lock(mutex_);
+    expected_ = announced_ + codes;
+    announced_ = codes;
+    for (auto& lookup : articles_) {
+      if (!lookup) continue;
+      lookup->expect(expected_);
+      work.emplace_back(&*lookup, lookup->unanswered(codes));
+    }
+  }
+  // The queries run without the answers' lock: the renderer meanwhile reads the answers of the
+  // batch it draws, which are all there.
+  for (auto& [lookup, batches] : work) {
+    for (const QStringList& batch : std::as_const(batches)) {
+      labels::BatchedLookup::Answers answers;
+      try {
+        answers = lookup->ask(batch);
+      } catch (const Error&) {
+        // Asked again when the renderer needs the answer; its error then ends the run there, as
+        // it would have without the announcement.
+        break;
+      }
+      const std::lock_guard lock(mutex_);
+      lookup->keep(std::move(answers));
     }
   }
 }
@@ -78,12 +93,21 @@ int CompanyLookups::queries() const {
 }
 
 db::Value CompanyLookups::article(Article which, const QString& code) {
+  const auto value = [](const std::vector<db::Value>* first) {
+    return first ? first->front() : db::Value();
+  };
+  {
+    const std::lock_guard lock(mutex_);
+    labels::BatchedLookup& lookup = articleLookup(which);
+    if (lookup.answered(code)) return value(lookup.find(code));
+  }
+  const std::lock_guard asking(askMutex_);
   const std::lock_guard lock(mutex_);
-  const std::vector<db::Value>* first = articleLookup(which).find(code);
-  return first ? first->front() : db::Value();
+  return value(articleLookup(which).find(code));
 }
 
 db::Value CompanyLookups::audit(Audit which, std::int64_t document) {
+  const std::lock_guard asking(askMutex_);
   const std::lock_guard lock(mutex_);
   const auto index = static_cast<std::size_t>(which);
   auto& answers = auditAnswers_[index];

@@ -25,7 +25,9 @@ namespace radevore::print {
 // The record stream announces a batch from its reading thread while the renderer asks about the
 // batch before it: the two may call at once. An announcement also answers, for the new codes,
 // every article look-up asked before in the run or expected, so that the renderer finds them
-// answered. The codes of the batch announced before stay announced beside the new ones.
+// answered. The codes of the batch announced before stay announced beside the new ones. While
+// an announcement's queries run, the renderer still reads the answers it has; only a look-up
+// that must ask the database waits for them.
 class CompanyLookups : public render::CatalogueLookups {
  public:
   CompanyLookups(db::Attachment& attachment, db::Transaction& transaction);
@@ -51,9 +53,10 @@ class CompanyLookups : public render::CatalogueLookups {
 
   db::Attachment& attachment_;
   db::Transaction& transaction_;
-  mutable std::mutex mutex_;
-  QStringList announced_;  // the codes of the latest announcement
-  QStringList expected_;   // those and the ones of the announcement before
+  std::mutex askMutex_;       // held by whoever runs a look-up query; taken before mutex_
+  mutable std::mutex mutex_;  // guards the answers and the announcements
+  QStringList announced_;     // the codes of the latest announcement
+  QStringList expected_;      // those and the ones of the announcement before
   std::array<std::optional<labels::BatchedLookup>, kArticleLookups> articles_;
   std::array<std::optional<db::Statement>, kAuditLookups> audits_;
   std::array<QHash<std::int64_t, db::Value>, kAuditLookups> auditAnswers_;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "db/db_error.h"
 #include "support/fixture_db.h"
 
@@ -166,6 +170,75 @@ TEST_F(CompanyLookupsTest, QueriesRunOnlyWhenAskedAndTheirErrorsPropagate) {
   } catch (const db::DbError& e) {
     EXPECT_TRUE(e.text().contains("AUDITORIA", Qt::CaseInsensitive)) << e.what();
   }
+}
+
+// ARTI_INVIMA computed by a function that waits while GATE has a row, counting in GATE_WAITS the
+// evaluations that reached it. It looks at GATE in a transaction of its own, so that it sees the
+// test open the gate from another attachment.
+const char kGatedInvima[] = R"SQL(
+CREATE TABLE GATE (CLOSED INTEGER);
+CREATE SEQUENCE GATE_WAITS;
+COMMIT;
+SET TERM ^ ;
+CREATE FUNCTION INVIMA_GATED (CODE VARCHAR(15)) RETURNS VARCHAR(30) AS
+  DECLARE CLOSED INTEGER = 1;
+  DECLARE W BIGINT;
+BEGIN
+  W = GEN_ID(GATE_WAITS, 1);
+  WHILE (CLOSED > 0) DO
+    IN AUTONOMOUS TRANSACTION DO
+      SELECT COUNT(*) FROM GATE INTO :CLOSED;
+  RETURN 'INV-' || CODE;
+END^
+SET TERM ; ^
+ALTER TABLE ARTICULO DROP ARTI_INVIMA;
+ALTER TABLE ARTICULO ADD ARTI_INVIMA COMPUTED BY (INVIMA_GATED(ARTI_COD));
+COMMIT;
+)SQL";
+
+// The renderer asks about the batch it draws while the reading thread announces the next one:
+// the answers it has come at once, however long the announcement's query takes.
+TEST(CompanyLookupsConcurrency, AnswersKnownAreReadWhileAnAnnouncementIsAsked) {
+  testing::TempDir dir;
+  const testing::Installation installation =
+      testing::makeInstallation(dir.path(), "001", kGatedInvima);
+  db::Attachment attachment = db::Attachment::open(testing::companyParams(installation));
+  db::Transaction tr = attachment.startTransaction(db::TransactionMode::ReadOnly);
+  db::Attachment gate = db::Attachment::open(testing::companyParams(installation));
+  const auto waits = [&] {
+    return gate.query("select gen_id(gate_waits, 0) from rdb$database")
+        .rows.at(0)
+        .at(0)
+        .asInteger();
+  };
+
+  CompanyLookups lookups(attachment, tr);
+  lookups.expectArticleLookup(Article::Invima);
+  lookups.expectArticles({"00123"});
+  ASSERT_EQ(lookups.queries(), 1);
+
+  gate.execute("insert into gate values (1)");
+  std::thread reader([&] { lookups.expectArticles({"00400"}); });
+  // The announcement's query is waiting at the gate once it has counted itself.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (waits() < 2 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const bool queryWaits = waits() == 2;
+  auto known =
+      std::async(std::launch::async, [&] { return lookups.article(Article::Invima, "00123"); });
+  const bool answeredMeanwhile =
+      known.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  const long long waitsWhileClosed = waits();
+  gate.execute("delete from gate");
+  reader.join();
+
+  ASSERT_TRUE(queryWaits);
+  EXPECT_TRUE(answeredMeanwhile);
+  EXPECT_EQ(waitsWhileClosed, 2);  // nothing else was asked meanwhile
+  EXPECT_EQ(known.get(), Value::text("INV-00123"));
+  // The announcement's answers were kept: no query for them.
+  EXPECT_EQ(lookups.article(Article::Invima, "00400"), Value::text("INV-00400"));
+  EXPECT_EQ(lookups.queries(), 2);
 }
 
 }  // namespace
