@@ -9,7 +9,8 @@
 // Each figure is the median of --repeat runs taken in rounds (every configuration once per
 // round), so that the shared machine's load falls on all alike; peak RSS is the child's
 // ru_maxrss from wait4. Statements are counted by a Firebird trace session on the loopback
-// server (each DSQL statement the program executes; PSQL inside impr_articulo not counted),
+// server (each DSQL statement the program executes; PSQL inside impr_articulo and the server's
+// own look-ups of a login in its security database not counted),
 // round trips as the client's send calls on its socket (strace, one extra run without timing).
 // The embedded runs execute the same statements.
 //
@@ -391,15 +392,17 @@ void countTrace(const QString& log, const QString& programName, Counts& counts) 
     if (!execute && !prepare) continue;
     // The event's block: up to the next blank line after the statement text.
     bool ours = false;
+    bool security = false;  // the server's own look-up of a login, not a statement of ours
     QString text;
     for (int j = i + 1; j < lines.size() && j < i + 40; ++j) {
       if (lines[j].contains(programName)) ours = true;
+      if (lines[j].contains(QStringLiteral("security3.fdb"))) security = true;
       if (lines[j].startsWith(QStringLiteral("-----"))) {
         if (j + 1 < lines.size()) text = lines[j + 1].trimmed();
         break;
       }
     }
-    if (!ours) continue;
+    if (!ours || security) continue;
     if (prepare) {
       ++counts.prepares;
       continue;
