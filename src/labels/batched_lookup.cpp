@@ -40,10 +40,6 @@ const std::vector<db::Value>* BatchedLookup::find(const QString& code) {
   return found->has_value() ? &**found : nullptr;
 }
 
-void BatchedLookup::prefetch(const QStringList& codes) {
-  for (const QStringList& batch : unanswered(codes)) keep(ask(batch));
-}
-
 void BatchedLookup::forget() {
   answers_ = {};
   expected_ = {};
@@ -110,10 +106,6 @@ BatchedLookup::Answers BatchedLookup::ask(const QStringList& batch) {
 
 void BatchedLookup::keep(Answers answers) {
   if (answers_.size() + answers.size() > kMaxAnswers) answers_.clear();
-  if (answers_.isEmpty()) {
-    answers_ = std::move(answers);
-    return;
-  }
   for (auto it = answers.begin(); it != answers.end(); ++it)
     answers_.insert(it.key(), std::move(it.value()));
 }

@@ -40,18 +40,15 @@ class BatchedLookup {
   // Database errors propagate as db::DbError.
   const std::vector<db::Value>* find(const QString& code);
 
-  // Answers every code of `codes` not answered yet, with the queries find() would run for them
-  // (one for up to 1,000 codes), before anyone asks. Database errors propagate as db::DbError.
-  void prefetch(const QStringList& codes);
-
   // Drops the answers kept so far and the announcement: a later find() asks the database again.
   void forget();
 
-  // prefetch() in three steps, for a caller that lets other threads read the answers while the
-  // database is asked: unanswered() gives the batches prefetch() would ask, ask() runs the query
+  // Answering codes before anyone asks, in three steps, for a caller that lets other threads
+  // read the answers while the database is asked: unanswered() gives the batches find() would
+  // ask for the codes without an answer (one query for up to 1,000 codes), ask() runs the query
   // of one batch and touches nothing but the statement, keep() stores its answers. While ask()
-  // runs, nobody else may ask (find() of a code without an answer, prefetch(), ask()), and
-  // nobody may change the answers or the announcement.
+  // runs, nobody else may ask (find() of a code without an answer, ask()), and nobody may change
+  // the answers or the announcement. Database errors propagate as db::DbError.
   using Answers = QHash<QString, std::optional<std::vector<db::Value>>>;
   QList<QStringList> unanswered(const QStringList& codes) const;
   Answers ask(const QStringList& batch);
