@@ -175,10 +175,10 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
   finished_.priceList = QString::number(priceList);
 
   CompanyLookups answers(*company, lookups);
-  // The article look-ups the format's elements ask are answered with each batch the stream
-  // reads, the first one too, rather than by the renderer at the batch's first label.
+  // The article look-ups the drawn elements ask are answered with each batch the stream reads,
+  // the first one too, rather than by the renderer at the batch's first label.
   for (const labels::DataElement& element : format->dataElements) {
-    if (element.print != u"S") continue;
+    if (!render::LabelRenderer::draws(element)) continue;
     if (const auto which = render::DataCatalogue::articleLookupOf(element.name))
       answers.expectArticleLookup(*which);
   }

@@ -42,10 +42,7 @@ void runDataPass(report::ReportCanvas& canvas, const labels::LabelFormat& format
                  const LabelLayout& layout, const SheetPosition& at,
                  const labels::LabelRecord& record, DataElementPrinter& printer) {
   for (const labels::DataElement& element : format.dataElements) {
-    // Flags compare exactly: only "S" prints, only "N" repeats on every label.
-    if (element.print != u"S") continue;
-    if (element.repeat != u"N") continue;
-    if (element.settled == u"S") continue;
+    if (!LabelRenderer::draws(element)) continue;
     const double x = layout.x(element.posX, at.columna);
     const double y = layout.y(element.posY, at.fila);
     const FontChoice font = chooseFont(element.font, element.fontSize, format.header);
@@ -58,6 +55,11 @@ void runDataPass(report::ReportCanvas& canvas, const labels::LabelFormat& format
 
 LabelRenderer::LabelRenderer(const labels::LabelFormat& format, DataElementPrinter& dataPrinter)
     : format_(format), dataPrinter_(dataPrinter) {}
+
+bool LabelRenderer::draws(const labels::DataElement& element) {
+  // Flags compare exactly: only "S" prints, only "N" repeats on every label.
+  return element.print == u"S" && element.repeat == u"N" && element.settled != u"S";
+}
 
 void LabelRenderer::RvSystem1Print(report::ReportCanvas& canvas,
                                    labels::LabelRecords& records) const {

@@ -22,6 +22,10 @@ class LabelRenderer {
   // The format and the printer must outlive the renderer.
   LabelRenderer(const labels::LabelFormat& format, DataElementPrinter& dataPrinter);
 
+  // Whether the data element is drawn on the labels: DAFO_IMPRIME "S", DAFO_REPITE "N" and
+  // DAFO_LIQUIDA not "S" (flags compare exactly).
+  static bool draws(const labels::DataElement& element);
+
   // The report's print callback: computes escala_y and escala_x from the canvas's page, then
   // draws all labels with imprime_encabezado.
   void RvSystem1Print(report::ReportCanvas& canvas, labels::LabelRecords& records) const;
