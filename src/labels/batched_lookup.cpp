@@ -40,6 +40,11 @@ const std::vector<db::Value>* BatchedLookup::find(const QString& code) {
   return found->has_value() ? &**found : nullptr;
 }
 
+const std::optional<std::vector<db::Value>>* BatchedLookup::kept(const QString& code) const {
+  const auto found = answers_.constFind(code);
+  return found == answers_.constEnd() ? nullptr : &*found;
+}
+
 void BatchedLookup::forget() {
   answers_ = {};
   expected_ = {};

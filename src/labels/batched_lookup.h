@@ -54,8 +54,9 @@ class BatchedLookup {
   Answers ask(const QStringList& batch);
   void keep(Answers answers);
 
-  // Whether `code` has an answer: find() then asks nothing.
-  bool answered(const QString& code) const { return answers_.contains(code); }
+  // The answer kept for `code`, without asking: null when there is none yet (find() would ask),
+  // else the first row, empty for a code without rows.
+  const std::optional<std::vector<db::Value>>* kept(const QString& code) const;
 
   // Queries run so far (a figure for tests and benchmarks; may be read from another thread).
   int queries() const { return queries_.load(std::memory_order_relaxed); }

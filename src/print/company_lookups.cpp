@@ -93,17 +93,15 @@ int CompanyLookups::queries() const {
 }
 
 db::Value CompanyLookups::article(Article which, const QString& code) {
-  const auto value = [](const std::vector<db::Value>* first) {
-    return first ? first->front() : db::Value();
-  };
   {
     const std::lock_guard lock(mutex_);
-    labels::BatchedLookup& lookup = articleLookup(which);
-    if (lookup.answered(code)) return value(lookup.find(code));
+    if (const auto* answer = articleLookup(which).kept(code))
+      return answer->has_value() ? (*answer)->front() : db::Value();
   }
   const std::lock_guard asking(askMutex_);
   const std::lock_guard lock(mutex_);
-  return value(articleLookup(which).find(code));
+  const std::vector<db::Value>* first = articleLookup(which).find(code);
+  return first ? first->front() : db::Value();
 }
 
 db::Value CompanyLookups::audit(Audit which, std::int64_t document) {
