@@ -11,6 +11,7 @@
 #include "app/connection_keeper.h"
 #include "app/currency_locale.h"
 #include "app/data_module.h"
+#include "app/installation_faces.h"
 #include "app/job_history.h"
 #include "app/journal_recorder.h"
 #include "app/log_messages.h"
@@ -23,6 +24,7 @@
 #include "app/unattended_start.h"
 #include "core/heap_settings.h"
 #include "db/attachment.h"
+#include "print/format_check_run.h"
 #include "print/held_messages.h"
 #include "print/job_journal.h"
 #include "print/print_run.h"
@@ -148,6 +150,12 @@ int runProgram(int argc, char** argv, const CommandLine& line) {
 
   print::PrintRun run(window, keeper, *reports, fdm.configuration(), fdm.printerAliases(),
                       printers);
+  // The installation's bar-code faces (fuentes.cfg) beside the built-in ones, for the jobs and
+  // for the run's warnings about faces that print in another family.
+  QStringList faceWarnings;
+  const report::FaceTable faces = app::installationFaces(faceWarnings);
+  reports->useFaces(faces);
+  run.useFaces(faces);
   run.holdWhileFetching(messages);
   // Every run that printed, was cancelled or failed goes into the job journal, with the document
   // it printed. A journal that can't be written is said once, in the log or on standard error
@@ -174,9 +182,40 @@ int runProgram(int argc, char** argv, const CommandLine& line) {
   } else {
     run.recordRunsWith(recorder);
   }
+  // The format check: its lines on standard output with --check, in one box in the window.
+  print::FormatCheckRun checker(window, fdm.configuration(), fdm.printerAliases(), printers,
+                                !line.pdfDirectory.isEmpty());
+  checker.useFaces(faces);
+  int checkStatus = 1;
+  auto checkFormat = [&] {
+    checkStatus = 1;
+    try {
+      const print::FormatCheckOutcome outcome = checker.check(&fdm.Nexora);
+      if (!outcome.message.isEmpty()) {
+        messages.showMessage(outcome.message);
+        return PrintRunResult::NoFormat;
+      }
+      checkStatus = outcome.findings.isEmpty() ? 0 : 1;
+      const QString text =
+          outcome.findings.isEmpty()
+              ? QStringLiteral("El formato del prefijo %1 no tiene problemas.").arg(window.prefix())
+              : outcome.findings.join(u'\n');
+      if (line.once) {
+        write(stdout, text + u'\n');
+      } else {
+        boxes.showMessage(text);
+      }
+    } catch (const Error& e) {
+      messages.showError(e.text());
+      return PrintRunResult::Failed;
+    }
+    return PrintRunResult::Previewed;
+  };
+  if (!line.headless()) window.setCheckCommand(checkFormat);
   window.setPrintCommand([&] {
     // No new run once the program is ending; a tick may still be queued.
     if (report::terminationRequested()) return PrintRunResult::Busy;
+    if (line.check) return checkFormat();
     const PrintRunResult result = app::runKeepingConnection(keeper, run, fdm);
     // A signal that came while a job existed (stopped, or handed over and committed) ends the
     // program with a status that says so.
@@ -207,6 +246,7 @@ int runProgram(int argc, char** argv, const CommandLine& line) {
     window.setPreviewCommand([&](report::PreviewPages& pages) {
       if (report::terminationRequested()) return PrintRunResult::Busy;
       report::PreviewReportSystem previews(printers, pages);
+      previews.useFaces(faces);
       const PrintRunResult result = app::previewKeepingConnection(keeper, run, fdm, previews);
       if (result == PrintRunResult::Busy) return result;
       if (previews.lastJob()) summaries.handedOver(*previews.lastJob());
@@ -229,7 +269,9 @@ int runProgram(int argc, char** argv, const CommandLine& line) {
           keeper.startOutage(QString());
         }
         if (!line.once) return;
-        const int status = onceStatus(outcome);
+        const int status = !line.check                                    ? onceStatus(outcome)
+                           : outcome.kind == UnattendedOutcome::Kind::Ran ? checkStatus
+                                                                          : 1;
         QMetaObject::invokeMethod(
             &application, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
       });
@@ -247,6 +289,13 @@ int runProgram(int argc, char** argv, const CommandLine& line) {
   // service or container) prints them as bare numbers, which somebody should know.
   const QString currencyWarning = app::missingCurrencyWarning(
       render::RegionalSettings().currencySymbol(), QProcessEnvironment::systemEnvironment());
+  for (const QString& warning : faceWarnings) {
+    if (line.service) {
+      log.warning(warning);
+    } else {
+      write(stderr, warning + u'\n');
+    }
+  }
   if (!currencyWarning.isEmpty()) {
     if (line.service) {
       log.warning(currencyWarning);

@@ -93,6 +93,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
       QStringLiteral("preview"),
       QStringLiteral("With --once and --pdf DIR: draws the labels waiting now into DIR as a PDF "
                      "and leaves them waiting (nothing is taken off the queue)."));
+  const QCommandLineOption check(
+      QStringLiteral("check"),
+      QStringLiteral("Checks the prefix's label format against its paper, the installed faces "
+                     "and the labels waiting now (which stay waiting), one line a finding; exit "
+                     "status 0 when nothing is wrong, 1 with findings."));
   const QCommandLineOption history(
       QStringLiteral("history"),
       QStringLiteral("Lists the last N print jobs of the job journal, newest first (N after the "
@@ -102,7 +107,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
       QStringLiteral("Sends the kept document of job ID again to the printer it went to (with "
                      "--pdf, copies it into DIR) and ends."),
       QStringLiteral("ID"));
-  parser.addOptions({help, version, pdf, once, service, preview, interval, history, reprint});
+  parser.addOptions(
+      {help, version, pdf, once, service, preview, check, interval, history, reprint});
   parser.addPositionalArgument(QStringLiteral("positions"),
                                QStringLiteral("The login and the print choices, below."),
                                kPositionsSyntax);
@@ -134,6 +140,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   line.once = parser.isSet(once);
   line.service = parser.isSet(service);
   line.preview = parser.isSet(preview);
+  line.check = parser.isSet(check);
   if (parser.isSet(pdf)) {
     line.pdfDirectory = parser.value(pdf);
     if (line.pdfDirectory.isEmpty()) line.error = QStringLiteral("--pdf needs a folder");
@@ -154,10 +161,18 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   if (line.error.isEmpty() && line.preview && (!line.once || line.pdfDirectory.isEmpty())) {
     line.error = QStringLiteral("--preview needs --once and --pdf DIR");
   }
-  if (line.error.isEmpty() && (line.once || line.service) && line.parameter(5).isEmpty()) {
-    line.error = QStringLiteral("%1 needs server, user, password, company and prefix")
-                     .arg(line.service ? QStringLiteral("--service") : QStringLiteral("--once"));
+  if (line.error.isEmpty() && line.check && (line.service || line.preview)) {
+    line.error = QStringLiteral("--check excludes --service and --preview");
   }
+  if (line.error.isEmpty() && (line.once || line.service || line.check) &&
+      line.parameter(5).isEmpty()) {
+    line.error = QStringLiteral("%1 needs server, user, password, company and prefix")
+                     .arg(line.service ? QStringLiteral("--service")
+                          : line.check ? QStringLiteral("--check")
+                                       : QStringLiteral("--once"));
+  }
+  // A check is a one-shot start that measures instead of printing.
+  if (line.check) line.once = true;
   if (!line.error.isEmpty()) line.action = CommandLine::Action::UsageError;
   return line;
 }

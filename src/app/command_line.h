@@ -17,6 +17,8 @@ namespace radevore::app {
 //   --interval SECONDS: the repeat timer's period (default 90).
 //   --preview (with --once and --pdf DIR): draws the labels waiting now into DIR and leaves
 //             them waiting.
+//   --check: the one-shot start checks the prefix's format instead of printing (one line a
+//            finding on standard output) and ends.
 //   --history [N]: lists the last N print jobs of the job journal (default 20) and ends.
 //   --reprint ID: sends the kept document of job ID again (with --pdf, copies it) and ends.
 //   --help, --version.
@@ -29,6 +31,7 @@ struct CommandLine {
   bool once = false;
   bool service = false;
   bool preview = false;  // draw the waiting labels without taking them off the queue
+  bool check = false;    // check the format instead of printing (with once)
   int intervalSeconds = 90;
   int historyCount = 20;
   qint64 reprintId = 0;

@@ -61,6 +61,7 @@ Tflabrions::Tflabrions(Fdm& fdm, print::UserMessages& messages, QWidget* parent)
   connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
   connect(SpeedButton2, &QToolButton::clicked, this, &QWidget::close);
   connect(SpeedButton4, &QToolButton::clicked, this, [this] { previewLabels(); });
+  connect(SpeedButton5, &QToolButton::clicked, this, [this] { checkFormat(); });
   connect(Historial, &JobHistoryList::reprintRequested, this, [this] { reprintSelected(); });
   qApp->installEventFilter(this);
 
@@ -115,17 +116,21 @@ void Tflabrions::buildControls() {
   SpeedButton2->setText(QStringLiteral("Esc: Cancelar"));
   SpeedButton4 = named(new QToolButton(Panel1), "SpeedButton4");
   SpeedButton4->setText(QStringLiteral("F3: Vista previa"));
-  for (QToolButton* button : {SpeedButton3, SpeedButton4, SpeedButton2}) {
+  SpeedButton5 = named(new QToolButton(Panel1), "SpeedButton5");
+  SpeedButton5->setText(QStringLiteral("F4: Verificar formato"));
+  for (QToolButton* button : {SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton2}) {
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFocusPolicy(Qt::NoFocus);
   }
   SpeedButton3->setEnabled(false);
   SpeedButton4->setEnabled(false);
+  SpeedButton5->setEnabled(false);
   auto* bottom = new QHBoxLayout(Panel1);
   bottom->addStretch();
   bottom->addWidget(SpeedButton3);
   bottom->addWidget(SpeedButton4);
+  bottom->addWidget(SpeedButton5);
   bottom->addWidget(SpeedButton2);
 
   // Under the buttons, in the layout: it never covers a field.
@@ -200,6 +205,12 @@ print::PrintRunResult Tflabrions::previewLabels() {
   dialog->setWindowModality(Qt::WindowModal);
   dialog.release()->show();  // owned by the window, deleted when closed
   return result;
+}
+
+print::PrintRunResult Tflabrions::checkFormat() {
+  // Like a preview, the check fetches the waiting labels and gives them back: a run of its own.
+  if (!checkCommand_ || runInProgress() || reprinting_) return print::PrintRunResult::Busy;
+  return asRun(checkCommand_);
 }
 
 void Tflabrions::setJobHistory(JobsSource jobs, ReprintCommand reprint) {
@@ -408,6 +419,7 @@ void Tflabrions::processEvents() {
 void Tflabrions::enablePrintButton() {
   SpeedButton3->setEnabled(true);
   SpeedButton4->setEnabled(true);
+  SpeedButton5->setEnabled(true);
 }
 
 void Tflabrions::setPriceLists(const std::vector<PriceListEntry>& lists) {
@@ -436,6 +448,8 @@ void Tflabrions::FormKeyDown(const QKeyEvent& key) {
     SpeedButton3Click();
   } else if (key.key() == Qt::Key_F3) {
     previewLabels();
+  } else if (key.key() == Qt::Key_F4) {
+    checkFormat();
   } else if (key.key() == Qt::Key_Escape) {
     close();
   }

@@ -60,6 +60,8 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   // Stops the running print job at its next drawing operation; closing the window during a run
   // calls it.
   void setCancelCommand(CancelCommand command) { cancelCommand_ = std::move(command); }
+  // The format check started by F4 and its button; it shows its own findings.
+  void setCheckCommand(PrintCommand command) { checkCommand_ = std::move(command); }
   // The preview started by F3 and the preview button.
   void setPreviewCommand(PreviewCommand command) { previewCommand_ = std::move(command); }
   // The last jobs of the journal for the history list (read now and after every run and
@@ -78,6 +80,8 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   // F3: a preview run of the waiting labels in a preview dialog, which stays open once the run
   // has given the labels back. Dropped (Busy) while a run or a reprint is in progress.
   print::PrintRunResult previewLabels();
+  // F4: the format check of the chosen prefix, as --check runs it.
+  print::PrintRunResult checkFormat();
   // "Reimprimir": sends the selected job's kept document again and lists the reprint; an error
   // goes to the general error display. Does nothing while a run is in progress, and no run
   // starts while it works or shows its error. True when the job was sent.
@@ -153,6 +157,7 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   PrintCommand printCommand_;
   CancelCommand cancelCommand_;
   PreviewCommand previewCommand_;
+  PrintCommand checkCommand_;
   JobsSource jobs_;
   ReprintCommand reprintCommand_;
   bool reprinting_ = false;
@@ -179,6 +184,7 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   QToolButton* SpeedButton3 = nullptr;
   QToolButton* SpeedButton2 = nullptr;
   QToolButton* SpeedButton4 = nullptr;  // "F3: Vista previa"
+  QToolButton* SpeedButton5 = nullptr;  // "F4: Verificar formato"
   QLabel* Panel5 = nullptr;
   RunStatusLine* EstadoLinea = nullptr;
   JobHistoryList* Historial = nullptr;

@@ -12,10 +12,12 @@
 #include "labels/label_record_source.h"
 #include "print/cancellable_canvas.h"
 #include "print/company_lookups.h"
+#include "print/face_warnings.h"
 #include "print/held_messages.h"
 #include "print/print_run_errors.h"
 #include "print/record_columns_check.h"
 #include "print/report_setup.h"
+#include "print/run_price_list.h"
 #include "render/data_catalogue.h"
 #include "render/label_renderer.h"
 #include "render/regional_settings.h"
@@ -27,25 +29,9 @@ namespace radevore::print {
 
 namespace {
 
-const QString kPriceListSetting =
-    QStringLiteral("CODIGO DE LA LISTA DE PRECIOS A MOSTRAR EN ARTICULOS");
-
 // Another station fetching the same labels holds their rows until its job is handed over; a
 // fetch that waits longer than this gives way and tries again at the next run.
 constexpr int kFetchLockTimeoutSeconds = 5;
-
-// The configured price list as the procedure's integer argument. The value reaches the
-// database only as a bound number, never as SQL text.
-qint64 configuredPriceList(const QString& value) {
-  bool ok = false;
-  const int list = value.toInt(&ok);
-  if (!ok) {
-    throw SettingError(QStringLiteral("La configuración \"") + kPriceListSetting +
-                       QStringLiteral("\" no es un número entero: \"") + value +
-                       QStringLiteral("\""));
-  }
-  return list;
-}
 
 // Counts the records the renderer takes: the labels of the job.
 class CountedRecords : public labels::LabelRecords {
@@ -165,12 +151,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
     return PrintRunResult::NoFormat;
   }
 
-  // The window's key is an integer already; the configured value must read as one.
-  const qint64 priceList =
-      !window_.priceListText().isEmpty()
-          ? window_.priceListKey().value_or(0)
-          : configuredPriceList(settings_.configuracion(
-                QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS"), kPriceListSetting));
+  const qint64 priceList = runPriceList(window_, settings_);
 
   finished_.priceList = QString::number(priceList);
 
@@ -218,8 +199,11 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
       outcome = reports.RunReport(
           [&](report::ReportCanvas& canvas) {
             CancellableCanvas stoppable(canvas, stopRequested_);
-            finished_.warning = RvSystem1BeforePrint(stoppable, *format, firstArticle, settings_,
-                                                     aliases_, printers_);
+            QStringList warnings{RvSystem1BeforePrint(stoppable, *format, firstArticle, settings_,
+                                                      aliases_, printers_)};
+            warnings << substitutedFaceWarnings(*format, faces_);
+            warnings.removeAll(QString());
+            finished_.warning = warnings.join(u'\n');
           },
           [&](report::ReportCanvas& canvas) {
             CancellableCanvas stoppable(canvas, stopRequested_);
@@ -247,6 +231,11 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
     if (!records.overflows().isEmpty()) {
       afterRun_ = QStringList{QStringLiteral("Valores fuera de rango; no se imprimieron:")} +
                   records.overflows();
+    }
+    // Likewise a stored bar code that is no EAN-13: its labels printed without those bars.
+    if (!catalogue.skippedBarcodes().isEmpty()) {
+      afterRun_ << QStringLiteral("Códigos de barras no válidos; no se imprimieron:")
+                << catalogue.skippedBarcodes();
     }
     return PrintRunResult::Printed;
   } catch (const db::DbError& e) {

@@ -5,6 +5,7 @@
 
 #include "print/print_seams.h"
 #include "print/user_messages.h"
+#include "report/face_table.h"
 #include "report/report_system.h"
 
 namespace radevore::db {
@@ -70,6 +71,10 @@ class PrintRun {
   // between runs.
   void cancel();
 
+  // The installation's faces: a run warns of the faces of its format that print in another
+  // family (the report system draws with the same table).
+  void useFaces(const report::FaceTable& faces) { faces_ = faces; }
+
   // Every run that printed, was cancelled or failed is told to `recorder` as it ends.
   void recordRunsWith(JobRecorder& recorder) { recorder_ = &recorder; }
 
@@ -90,6 +95,7 @@ class PrintRun {
   QStringList afterRun_;  // shown by the general error display once the run has ended
   JobRecorder* recorder_ = nullptr;
   FinishedRun finished_;  // what this run has done so far
+  report::FaceTable faces_;
 };
 
 }  // namespace radevore::print

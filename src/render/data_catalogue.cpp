@@ -4,7 +4,9 @@
 #include <iterator>
 #include <optional>
 
+#include "render/element_names.h"
 #include "render/text_output.h"
+#include "report/barcode_symbol.h"
 
 namespace radevore::render {
 
@@ -229,6 +231,24 @@ int DataCatalogue::positionOf(int entry, const char* column,
 
 void DataCatalogue::print(report::ReportCanvas& canvas, const labels::DataElement& element,
                           const labels::LabelRecord& record, double x, double y) {
+  try {
+    printValue(canvas, element, record, x, y);
+  } catch (const report::BarcodeDataError& error) {
+    const QString where =
+        QStringLiteral("%1 del artículo %2").arg(describeElement(element), record.article());
+    // A stored code that is no EAN-13 prints nothing rather than bars that scan as another
+    // article; the label still prints and the run says which after the commit.
+    if (error.kind() == report::BarcodeDataError::Kind::NotEan13) {
+      skippedBarcodes_ << where + QStringLiteral(": ") + error.text();
+      return;
+    }
+    throw report::ReportError(QStringLiteral("El código de barras del %1 no se puede imprimir: %2")
+                                  .arg(where, error.text()));
+  }
+}
+
+void DataCatalogue::printValue(report::ReportCanvas& canvas, const labels::DataElement& element,
+                               const labels::LabelRecord& record, double x, double y) {
   const auto found = entriesByName().constFind(element.name);
   if (found == entriesByName().constEnd()) return;
   const Entry& e = **found;

@@ -52,7 +52,13 @@ class DataCatalogue : public DataElementPrinter {
   // LIBRA"); none for the other names.
   static std::optional<CatalogueLookups::Article> articleLookupOf(const QString& dataName);
 
+  // The bar-code texts of this run that printed nothing because they are no EAN-13 codes: the
+  // element and the article of each, with the reason.
+  const QStringList& skippedBarcodes() const { return skippedBarcodes_; }
+
  private:
+  void printValue(report::ReportCanvas& canvas, const labels::DataElement& element,
+                  const labels::LabelRecord& record, double x, double y);
   QString valueText(const Value& value) const;
   // The position of the entry's record column in the record's columns, found once for them.
   int positionOf(int entry, const char* column,
@@ -63,7 +69,8 @@ class DataCatalogue : public DataElementPrinter {
   WindowTexts window_;
   // The columns the positions belong to, held so that no other set can take their address.
   std::shared_ptr<const labels::RecordColumns> resolvedFor_;
-  std::vector<int> positions_;  // per catalogue entry; kUnresolved until first needed
+  std::vector<int> positions_;
+  QStringList skippedBarcodes_;  // per catalogue entry; kUnresolved until first needed
 };
 
 }  // namespace radevore::render

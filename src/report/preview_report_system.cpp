@@ -14,6 +14,7 @@ ReportOutcome PreviewReportSystem::RunReport(const Callback& beforePrint, const 
 
   if (!choice_.printer) choice_.printer = service_.printer(service_.defaultPrinterName());
   QtReportCanvas canvas(service_, choice_, pages_);
+  canvas.useFaces(faces_);
   // Without any installed printer a preview still shows the format's paper, as a PDF job takes
   // it; the printer itself is never asked to take the job.
   canvas.setPaperLimitsWithoutPrinter(kPdfPaperLimits);

@@ -19,6 +19,8 @@ class PreviewReportSystem : public ReportSystem {
 
   ReportOutcome RunReport(const Callback& beforePrint, const Callback& print) override;
 
+  // The installation's bar-code and Windows faces, for every job from now on.
+  void useFaces(const FaceTable& faces) { faces_ = faces; }
   // The last job drawn (title and pages; no destination and no document): nullopt before any.
   const std::optional<HandedOverJob>& lastJob() const { return lastJob_; }
 
@@ -26,6 +28,7 @@ class PreviewReportSystem : public ReportSystem {
   const PrintService& service_;
   PreviewPages& pages_;
   PrinterChoice choice_;
+  FaceTable faces_;
   bool running_ = false;
   std::optional<HandedOverJob> lastJob_;
 };

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "report/barcode_bars.h"
+#include "report/barcode_symbol.h"
 #include "report/face_font.h"
 #include "report/paper_units.h"
 #include "report/report_system.h"
@@ -124,6 +126,8 @@ void QtReportCanvas::finish() {
 
 void QtReportCanvas::SetPen(PenStyle style, int width) {
   start();
+  penWidth_ = std::max(width, 1);
+  penStyle_ = style;
   painter_.setPen(pen(style, width));
 }
 
@@ -137,26 +141,66 @@ void QtReportCanvas::SetFont(const QString& face, int size) {
     return f->face == face && f->size == size;
   });
   if (found == fonts_.end()) {
-    found = fonts_.insert(fonts_.end(),
-                          std::make_unique<JobFont>(JobFont{face, size, faceFont(face, size), {}}));
+    found = fonts_.insert(fonts_.end(), std::make_unique<JobFont>(JobFont{
+                                            face, size, resolveFace(faces_, face, size), {}}));
   }
   font_ = found->get();
   // Text takes the pen's colour, which is always black.
-  painter_.setFont(font_->font);
+  painter_.setFont(font_->resolved.font);
 }
 
 void QtReportCanvas::PrintAt(double x, double y, const QString& text) {
   start();
+  if (font_ != nullptr && font_->resolved.barcode) return printBarcode(x, y, text, false);
   painter_.drawText(at(x, y), text);
 }
 
 void QtReportCanvas::PrintRightAt(double x, double y, const QString& text) {
   start();
+  if (font_ != nullptr && font_->resolved.barcode) return printBarcode(x, y, text, true);
   // The font as the painter has it on this output; the same for every use of the job's font.
   std::optional<QFontMetricsF> fallback;
   std::optional<QFontMetricsF>& metrics = font_ != nullptr ? font_->metrics : fallback;
   if (!metrics) metrics.emplace(painter_.font(), painter_.device());
   painter_.drawText(at(x, y) - QPointF(metrics->horizontalAdvance(text), 0), text);
+}
+
+void QtReportCanvas::printBarcode(double x, double y, const QString& text, bool rightAligned) {
+  const Symbology symbology = *font_->resolved.barcode;
+  const BarcodeModules modules = encodeBarcode(symbology, barcodeData(symbology, text));
+  if (modules.runs.empty()) return;
+  BarcodeBars bars =
+      layOutBarcode(symbology, modules, font_->size, static_cast<int>(dpi_), x * dpi_, y * dpi_);
+  if (rightAligned) {
+    bars = layOutBarcode(symbology, modules, font_->size, static_cast<int>(dpi_),
+                         x * dpi_ - bars.width, y * dpi_);
+  }
+  // Whole dots, so that every bar and space of a class prints the same number of dots.
+  for (const QRect& bar : bars.bars) painter_.fillRect(bar, Qt::black);
+  // The text stays in the document, unseen, where the face would have drawn it: a job's PDF
+  // (kept in the journal, reprinted, looked for) can still be searched for its codes.
+  painter_.save();
+  painter_.setPen(QColor(0, 0, 0, 0));
+  painter_.drawText(QPointF(bars.left, y * dpi_), text);
+  painter_.restore();
+}
+
+QPointF QtReportCanvas::onDots(double x, double y) const {
+  // An even pen is centred on a dot edge, an odd one on a dot's middle.
+  const double offset = penWidth_ % 2 == 0 ? 0.0 : 0.5;
+  return QPointF(std::floor(x * dpi_ + 0.5 - offset) + offset,
+                 std::floor(y * dpi_ + 0.5 - offset) + offset);
+}
+
+void QtReportCanvas::drawLineOnDots(QPointF from, QPointF to) {
+  // A printer's rasteriser widens a stroke by up to a dot; a filled area with whole-dot edges
+  // prints exactly, so solid horizontal and vertical lines are filled as the pen would cover them
+  // (square ends, as Qt's pen draws them).
+  const bool straight = from.x() == to.x() || from.y() == to.y();
+  if (penStyle_ != PenStyle::Solid || !straight) return painter_.drawLine(from, to);
+  const double half = penWidth_ / 2.0;
+  const QRectF covered = QRectF(from, to).normalized().adjusted(-half, -half, half, half);
+  painter_.fillRect(covered, Qt::black);
 }
 
 void QtReportCanvas::MoveTo(double x, double y) {
@@ -166,13 +210,19 @@ void QtReportCanvas::MoveTo(double x, double y) {
 
 void QtReportCanvas::LineTo(double x, double y) {
   start();
-  painter_.drawLine(at(penPosition_.x(), penPosition_.y()), at(x, y));
+  drawLineOnDots(onDots(penPosition_.x(), penPosition_.y()), onDots(x, y));
   penPosition_ = QPointF(x, y);
 }
 
 void QtReportCanvas::Rectangle(double x1, double y1, double x2, double y2) {
   start();
-  painter_.drawRect(QRectF(at(x1, y1), at(x2, y2)).normalized());
+  const QPointF a = onDots(x1, y1);
+  const QPointF b = onDots(x2, y2);
+  if (penStyle_ != PenStyle::Solid) return painter_.drawRect(QRectF(a, b).normalized());
+  drawLineOnDots(a, QPointF(b.x(), a.y()));
+  drawLineOnDots(QPointF(b.x(), a.y()), b);
+  drawLineOnDots(b, QPointF(a.x(), b.y()));
+  drawLineOnDots(QPointF(a.x(), b.y()), a);
 }
 
 void QtReportCanvas::DrawBitmap(double x, double y, double scaleX, double scaleY,

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "report/face_font.h"
+#include "report/face_table.h"
 #include "report/page_target.h"
 #include "report/print_service.h"
 #include "report/report_canvas.h"
@@ -70,6 +72,8 @@ class QtReportCanvas : public ReportCanvas {
   void setPaperLimitsWithoutPrinter(std::optional<PaperLimits> limits) {
     limitsWithoutPrinter_ = limits;
   }
+  // The bar-code faces and Windows faces of the installation; the built-in table by default.
+  void useFaces(const FaceTable& faces) { faces_ = faces; }
   const QString& title() const { return title_; }
   Orientation orientation() const { return orientation_; }
   // The paper after paper size and orientation, margins 0.
@@ -80,6 +84,12 @@ class QtReportCanvas : public ReportCanvas {
   QPageSize paper() const;
   void refreshPage();
   QPointF at(double x, double y) const { return QPointF(x * dpi_, y * dpi_); }
+  // A point of a line or outline where a pen of the current width covers whole dots.
+  QPointF onDots(double x, double y) const;
+  // A line of the current pen between two points on dots.
+  void drawLineOnDots(QPointF from, QPointF to);
+  // Draws a bar-code text as its symbol; the text's left end at x (inches).
+  void printBarcode(double x, double y, const QString& text, bool rightAligned);
 
   const PrintService& service_;
   PrinterChoice& choice_;
@@ -98,11 +108,14 @@ class QtReportCanvas : public ReportCanvas {
   struct JobFont {
     QString face;
     int size = 0;
-    QFont font;
+    ResolvedFace resolved;
     std::optional<QFontMetricsF> metrics;
   };
   std::vector<std::unique_ptr<JobFont>> fonts_;
   JobFont* font_ = nullptr;
+  FaceTable faces_;
+  int penWidth_ = 1;
+  PenStyle penStyle_ = PenStyle::Solid;
 };
 
 }  // namespace radevore::report

@@ -30,6 +30,7 @@ ReportOutcome QtReportSystem::RunReport(const Callback& beforePrint, const Callb
   JobFile file(pdfDirectory_ ? pdfDirectory_->path : QDir::tempPath());
   PdfFileTarget pages(file);
   QtReportCanvas canvas(service_, choice_, pages);
+  canvas.useFaces(faces_);
   if (pdfDirectory_) canvas.setPaperLimitsWithoutPrinter(kPdfPaperLimits);
   const bool drawn = drawJob(canvas, beforePrint, print, [this] {
     if (!pdfDirectory_) checkPrinter(service_, choice_);

@@ -31,6 +31,8 @@ class QtReportSystem : public ReportSystem {
   void nameFilesWith(const QString& prefix) { fileNamePrefix_ = prefix; }
   // The file the last job wrote to the PDF directory; "" before any.
   const QString& lastPdfPath() const { return lastPdfPath_; }
+  // The installation's bar-code and Windows faces, for every job from now on.
+  void useFaces(const FaceTable& faces) { faces_ = faces; }
   const PrinterChoice& printerChoice() const { return choice_; }
   // Told of every job once it has been handed over.
   void onHandedOver(std::function<void(const HandedOverJob&)> observer) {
@@ -41,6 +43,7 @@ class QtReportSystem : public ReportSystem {
   const PrintService& service_;
   std::optional<PdfDirectory> pdfDirectory_;
   PrinterChoice choice_;
+  FaceTable faces_;
   int pdfSequence_ = 0;
   QString lastPdfPath_;
   QString fileNamePrefix_;

@@ -1,0 +1,190 @@
+// Bar codes as the store's label printer prints them: jobs through a private CUPS scheduler on
+// the Zebra ZPL driver that ships with CUPS, its output decoded back into dots and read by two
+// independent bar-code readers. A symbol that reads from a PDF can still fail here, where glyph
+// outlines or lines that do not fall on whole dots print uneven.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <set>
+
+#include "report/barcode_bars.h"
+#include "report/print_service.h"
+#include "report/qt_report_system.h"
+#include "support/barcode_readers.h"
+#include "support/cups_server.h"
+#include "support/qt_application.h"
+#include "support/zpl_pages.h"
+
+namespace radevore::report {
+namespace {
+
+constexpr double kLeft = 0.3;      // inches: a quiet zone before the symbol
+constexpr double kBaseline = 1.5;  // inches
+
+struct SymbolCase {
+  const char* name;
+  const char* face;
+  Symbology symbology;
+  const char* text;  // as the catalogue hands it over
+  const char* data;  // as a scanner reads it
+  int dpi;
+  std::vector<int> sizes;
+};
+
+void PrintTo(const SymbolCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BarcodePrinter : public ::testing::TestWithParam<SymbolCase> {
+ protected:
+  void SetUp() override {
+    testing::ensureQtApplication();
+    ASSERT_EQ(cups().failure(), QString());
+  }
+  static testing::CupsServer& cups() { return testing::sharedCupsServer(); }
+
+  // A queue of its own for the job (its output file holds that job only), at `dpi`.
+  QString queueAt(const QString& name, int dpi) {
+    cups().addZebraQueue(name);
+    if (dpi != 203) {
+      cups().runTool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-o"),
+                                                 QStringLiteral("Resolution=%1dpi").arg(dpi)});
+    }
+    return name;
+  }
+
+  // Prints `draw` as one job on `queue` (4 x 2 in labels) and returns the printer's pages.
+  std::vector<QImage> printed(const QString& queue, int pages,
+                              const std::function<void(ReportCanvas&)>& draw) {
+    CupsPrintService service;
+    QtReportSystem system(service);
+    const int index = static_cast<int>(service.printerNames().indexOf(queue));
+    EXPECT_GE(index, 0);
+    EXPECT_EQ(system.RunReport(
+                  [&](ReportCanvas& c) {
+                    c.SelectPrinter(index);
+                    c.SetPaperSize(0, 4.0, 2.0);
+                    c.SetTitle(queue);
+                  },
+                  draw),
+              ReportOutcome::Printed);
+    EXPECT_EQ(cups().completedJobs(queue, 1, 60000).size(), 1u);
+    QFile file(QStringLiteral("%1/out/%2.zpl").arg(cups().directory(), queue));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    std::vector<QImage> images = testing::zplPages(file.readAll());
+    EXPECT_EQ(static_cast<int>(images.size()), pages);
+    return images;
+  }
+};
+
+TEST_P(BarcodePrinter, EverySizeScansWithUniformModules) {
+  const SymbolCase c = GetParam();
+  const QString queue = queueAt(QStringLiteral("Barras%1").arg(QString::fromUtf8(c.name)), c.dpi);
+  const std::vector<QImage> pages =
+      printed(queue, static_cast<int>(c.sizes.size()), [&](ReportCanvas& canvas) {
+        for (size_t i = 0; i < c.sizes.size(); ++i) {
+          if (i > 0) canvas.NewPage();
+          canvas.SetFont(QString::fromUtf8(c.face), c.sizes[i]);
+          canvas.PrintAt(kLeft, kBaseline, QString::fromUtf8(c.text));
+        }
+      });
+  ASSERT_EQ(pages.size(), c.sizes.size());
+
+  QTemporaryDir dir;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const int size = c.sizes[i];
+    SCOPED_TRACE(::testing::Message() << size << " pt at " << c.dpi << " dpi");
+    const QString png = dir.filePath(QStringLiteral("page%1.png").arg(i));
+    ASSERT_TRUE(pages[i].save(png));
+    EXPECT_EQ(testing::zbarSymbols(png, c.symbology), QStringList{QString::fromUtf8(c.data)});
+    EXPECT_EQ(testing::zxingSymbols(png, c.symbology), QStringList{QString::fromUtf8(c.data)});
+
+    // Across the middle of the bars every bar and space is a whole number of modules: one or
+    // three for Code 39 (the fonts' 3:1), one to four for the others.
+    const BarcodeFontGeometry font = barcodeFontGeometry(c.symbology);
+    const double em = size / 72.0 * c.dpi;
+    const int row =
+        static_cast<int>(std::lround(kBaseline * c.dpi - (font.topEm + font.bottomEm) / 2 * em));
+    const std::vector<int> runs = testing::runsAlongRow(pages[i], row);
+    ASSERT_FALSE(runs.empty());
+    const int module = moduleDots(c.symbology, size, c.dpi);
+    std::set<int> allowed{module, 2 * module, 3 * module, 4 * module};
+    if (c.symbology == Symbology::Code39) allowed = {module, 3 * module};
+    std::set<int> seen(runs.begin(), runs.end());
+    for (const int run : seen) EXPECT_TRUE(allowed.count(run)) << "a run of " << run << " dots";
+    EXPECT_TRUE(seen.count(module)) << "no run of one module (" << module << " dots)";
+  }
+}
+
+const std::vector<int> kSizes203{6, 8, 10, 12, 16, 20, 24, 30, 36, 48};
+const std::vector<int> kEanSizes203{16, 20, 24, 30, 36, 48};
+const std::vector<int> kSizes300{4, 8, 12, 16, 24, 48};
+const std::vector<int> kEanSizes300{11, 16, 24, 36, 48};
+
+INSTANTIATE_TEST_SUITE_P(
+    Symbols, BarcodePrinter,
+    ::testing::Values(SymbolCase{"Libre39", "Libre Barcode 39", Symbology::Code39, "*10001*",
+                                 "10001", 203, kSizes203},
+                      SymbolCase{"Free3of9",
+                                 "Free 3 of 9",
+                                 Symbology::Code39,
+                                 "*7701000100006*",
+                                 "7701000100006",
+                                 203,
+                                 {6, 8, 10, 12, 16, 20, 24}},
+                      SymbolCase{"Libre128", "Libre Barcode 128", Symbology::Code128,
+                                 "#7701000100006#", "7701000100006", 203, kSizes203},
+                      SymbolCase{"Code128", "Code 128", Symbology::Code128, "#10001#", "10001", 203,
+                                 kSizes203},
+                      SymbolCase{"LibreEan13", "Libre Barcode EAN13 Text", Symbology::Ean13,
+                                 "7701000100006", "7701000100006", 203, kEanSizes203},
+                      SymbolCase{"Ean13", "EAN13", Symbology::Ean13, "7701234567897",
+                                 "7701234567897", 203, kEanSizes203},
+                      SymbolCase{"Libre39At300", "Libre Barcode 39", Symbology::Code39, "*10001*",
+                                 "10001", 300, kSizes300},
+                      SymbolCase{"Libre128At300", "Libre Barcode 128", Symbology::Code128,
+                                 "#7701000100006#", "7701000100006", 300, kSizes300},
+                      SymbolCase{"Ean13At300", "EAN-13", Symbology::Ean13, "7701000100006",
+                                 "7701000100006", 300, kEanSizes300}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A pen of 2 dots prints 2 dots, on lines and rectangle outlines alike, wherever the format puts
+// them between dots.
+TEST_F(BarcodePrinter, PenWidthIsWholeDots) {
+  const QString queue = queueAt(QStringLiteral("Lineas"), 203);
+  const std::vector<QImage> pages = printed(queue, 1, [](ReportCanvas& canvas) {
+    canvas.SetPen(PenStyle::Solid, 2);
+    canvas.MoveTo(0.2031, 0.5017);
+    canvas.LineTo(3.5013, 0.5017);  // horizontal
+    canvas.MoveTo(0.5021, 0.7);
+    canvas.LineTo(0.5021, 1.8);                        // vertical
+    canvas.Rectangle(1.0027, 0.8043, 3.2058, 1.7071);  // outline
+  });
+  ASSERT_EQ(pages.size(), 1u);
+  const QImage& page = pages[0];
+  auto thickness = [&](bool vertical, int at, int from, int to) {
+    std::set<int> widths;
+    for (int i = from; i < to; ++i) {
+      int count = 0;
+      for (int j = 0; j < (vertical ? page.width() : page.height()); ++j) {
+        const int x = vertical ? j : i;
+        const int y = vertical ? i : j;
+        if (std::abs((vertical ? x : y) - at) > 8) continue;
+        if (qGray(page.pixel(x, y)) < 128) ++count;
+      }
+      widths.insert(count);
+    }
+    return widths;
+  };
+  // Along each line, away from the others, the stroke is 2 dots across.
+  EXPECT_EQ(thickness(false, 102, 150, 190), std::set<int>{2});  // horizontal line at 0.5 in
+  EXPECT_EQ(thickness(true, 102, 250, 300), std::set<int>{2});   // vertical line at 0.5 in
+  EXPECT_EQ(thickness(true, 204, 200, 300), std::set<int>{2});   // rectangle's left side
+  EXPECT_EQ(thickness(false, 163, 300, 500), std::set<int>{2});  // rectangle's top
+}
+
+}  // namespace
+}  // namespace radevore::report
