@@ -65,6 +65,13 @@ QString extent(const QRectF& box) {
       .arg(inches(box.left()), inches(box.right()), inches(box.top()), inches(box.bottom()));
 }
 
+// Lines have no width: a box lies inside when its edges do.
+bool inside(const QRectF& box, const QSizeF& area) {
+  constexpr double kEpsilon = 1e-9;
+  return box.left() >= -kEpsilon && box.top() >= -kEpsilon &&
+         box.right() <= area.width() + kEpsilon && box.bottom() <= area.height() + kEpsilon;
+}
+
 class Findings {
  public:
   Findings(const labels::LabelFormat& format, const CheckedPaper& paper,
@@ -87,16 +94,16 @@ class Findings {
   // A box in inches from the label's origin, for the element and the label that drew it.
   void place(const QString& element, const QString& article, const QRectF& box) {
     const QString who = element + ofArticle(article);
-    const QRectF label(QPointF(0, 0), label_);
-    if (!label.contains(box) && once(element, 1)) {
+    // Off the paper says more than off the label: one line for the element either way.
+    const QRectF furthest = box.united(box.translated(lastColumnX_, 0));
+    if (!inside(furthest, QSizeF(paper_.width, paper_.height))) {
+      if (once(element, 1)) {
+        lines_ << QStringLiteral("%1 sale del papel (%2 x %3 in): %4")
+                      .arg(who, inches(paper_.width), inches(paper_.height), extent(furthest));
+      }
+    } else if (!inside(box, label_) && once(element, 1)) {
       lines_ << QStringLiteral("%1 sale del rótulo (%2 x %3 in): %4")
                     .arg(who, inches(label_.width()), inches(label_.height()), extent(box));
-    }
-    const QRectF paper(QPointF(0, 0), QSizeF(paper_.width, paper_.height));
-    const QRectF furthest = box.united(box.translated(lastColumnX_, 0));
-    if (!paper.contains(furthest) && once(element, 2)) {
-      lines_ << QStringLiteral("%1 sale del papel (%2 x %3 in): %4")
-                    .arg(who, inches(paper_.width), inches(paper_.height), extent(furthest));
     }
   }
 

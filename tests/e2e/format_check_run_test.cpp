@@ -1,0 +1,119 @@
+// --check on the built program: a prefix's format is measured against its paper, the installed
+// faces and the labels waiting now, which stay waiting; one line a finding, exit status 1 with
+// findings and 0 without.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "support/fixture_db.h"
+#include "support/label_ledger.h"
+#include "support/program_process.h"
+
+namespace radevore::testing {
+namespace {
+
+constexpr int kWait = 120000;
+
+// A 4 x 2.5 in label with one fault of each kind: a description that runs off the paper's right
+// edge, a fixed text in a face nobody installed, a picture that is no bitmap. Its bars and its
+// other texts fit.
+const QString kFaultyFormat = QStringLiteral(R"sql(
+INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_NOM, PREF_ACTIVO, PREF_CONSECUTIVO)
+  VALUES (36, 'CK01', 'ROTULOS A REVISAR', 'S', 1);
+INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_IMPRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA,
+  FORM_FONT, FORM_FSIZE, FORM_PAPELAN, FORM_PAPELAL, FORM_HORIZONTAL, FORM_PREFFE)
+  VALUES (36, 'CK01', NULL, 1, 'N', 1500, 'DejaVu Sans', 2100, 4.00, 2.50, 'N', NULL);
+INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_X, FOLI_Y, FOLI_POSX,
+  FOLI_POSY, FOLI_CADENA, FOLI_FONT, FOLI_FSIZE, FOLI_LIQUIDA, FOLI_REPITE, FOLI_IMAGEN)
+  VALUES (36, 'CK01', 1, 'T', NULL, NULL, 100, 300, 'OFERTA', 'Fuente Que Nadie Tiene', 12, 'N', 'S',
+          NULL);
+INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_X, FOLI_Y, FOLI_POSX,
+  FOLI_POSY, FOLI_CADENA, FOLI_FONT, FOLI_FSIZE, FOLI_LIQUIDA, FOLI_REPITE, FOLI_IMAGEN)
+  VALUES (36, 'CK01', 2, 'G', NULL, NULL, 10, 10, NULL, NULL, NULL, 'N', 'S', x'4E4F424D50');
+INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_X, FOLI_Y, FOLI_POSX,
+  FOLI_POSY, FOLI_CADENA, FOLI_FONT, FOLI_FSIZE, FOLI_LIQUIDA, FOLI_REPITE, FOLI_IMAGEN)
+  VALUES (36, 'CK01', 3, 'C', 1400, 1800, 20, 20, NULL, NULL, NULL, 'N', 'S', NULL);
+INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY,
+  DAFO_FORMATO, DAFO_LONG, DAFO_REPITE, DAFO_FONT, DAFO_FSIZE, DAFO_LIQUIDA, DAFO_ITEM, DAFO_INI)
+  VALUES (36, 'CK01', 'DESCRIPCION', 'S', 1200, 800, NULL, NULL, 'N', 'Arial', 14, 'N', 1, NULL);
+INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY,
+  DAFO_FORMATO, DAFO_LONG, DAFO_REPITE, DAFO_FONT, DAFO_FSIZE, DAFO_LIQUIDA, DAFO_ITEM, DAFO_INI)
+  VALUES (36, 'CK01', 'CODIGO BARRAS', 'S', 100, 1600, NULL, NULL, 'N', 'Libre Barcode 39', 20,
+          'N', 2, NULL);
+INSERT INTO ROTULOS_PENDIENTES (PREF_PRE, ARTI_COD) VALUES ('CK01', '00123');
+INSERT INTO ROTULOS_PENDIENTES (PREF_PRE, ARTI_COD) VALUES ('CK01', '00300');
+)sql");
+
+struct Finished {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+Finished check(const Installation& installation, const QString& prefix) {
+  ProgramProcess program(installation.root, ProgramProcess::Display::None);
+  TempDir state;
+  program.setEnvironment("XDG_STATE_HOME", state.path());
+  program.start({"--check", installation.root, "SYSDBA", "masterkey", "001", prefix});
+  Finished f;
+  if (!program.waitForExit(kWait)) return f;
+  f.exitCode = program.exitCode();
+  f.out = program.standardOutput();
+  f.err = program.standardError();
+  return f;
+}
+
+TEST(FormatCheckRun, SaysEachFaultOnceAndLeavesTheLabelsWaiting) {
+  TempDir root;
+  const Installation installation = makeInstallation(root.path(), "001", kFaultyFormat);
+  const db::ConnectionParams company = companyParams(installation);
+  const QStringList before = queuedCodes(company);
+  ASSERT_EQ(before.count(QStringLiteral("00123")), 1);
+
+  const Finished f = check(installation, QStringLiteral("CK01"));
+  EXPECT_EQ(f.exitCode, 1) << f.err.toStdString();
+  const QStringList lines = f.out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << f.out.toStdString();
+  EXPECT_TRUE(
+      lines.filter(QStringLiteral("\"Fuente Que Nadie Tiene\" del texto \"OFERTA\"")).size() == 1)
+      << f.out.toStdString();
+  EXPECT_TRUE(lines.filter(QStringLiteral("imagen (10, 10) no se puede leer")).size() == 1)
+      << f.out.toStdString();
+  EXPECT_TRUE(lines.filter(QStringLiteral("elemento DESCRIPCION (1200, 800) con el artículo "))
+                  .filter(QStringLiteral("sale del papel"))
+                  .size() == 1)
+      << f.out.toStdString();
+  // Only measured: the labels are still waiting, in the same order.
+  EXPECT_EQ(queuedCodes(company), before);
+}
+
+TEST(FormatCheckRun, TheDemoFormatPasses) {
+  TempDir root;
+  ASSERT_TRUE(QDir().mkpath(root.file("datos/001")));
+  createDatabase(root.file("datos/general.fdb"), {fixturePath("general.sql")});
+  createDatabase(root.file("datos/001/nexora.fdb"),
+                 {fixturePath("company.sql"), fixturePath("demo_data.sql")});
+  const Installation installation{root.path(), root.file("datos/general.fdb"),
+                                  root.file("datos/001/nexora.fdb")};
+  for (const char* prefix : {"RT01", "RT03", "RT04"}) {
+    const Finished f = check(installation, QString::fromLatin1(prefix));
+    EXPECT_EQ(f.exitCode, 0) << prefix << ": " << f.out.toStdString() << f.err.toStdString();
+    EXPECT_EQ(f.out.trimmed(),
+              QStringLiteral("El formato del prefijo %1 no tiene problemas.").arg(prefix));
+  }
+}
+
+TEST(FormatCheckRun, NeedsThePrefix) {
+  TempDir root;
+  const Installation installation = makeInstallation(root.path());
+  ProgramProcess program(installation.root, ProgramProcess::Display::None);
+  program.start({"--check", installation.root, "SYSDBA", "masterkey", "001"});
+  ASSERT_TRUE(program.waitForExit(kWait));
+  EXPECT_EQ(program.exitCode(), 2);
+  EXPECT_TRUE(program.standardError().contains(QStringLiteral("--check needs")))
+      << program.standardError().toStdString();
+}
+
+}  // namespace
+}  // namespace radevore::testing
