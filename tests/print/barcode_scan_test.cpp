@@ -5,15 +5,16 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QProcess>
+#include <optional>
 
 #include "db/attachment.h"
 #include "print/print_run.h"
 #include "print_run_fakes.h"
 #include "report/qt_report_system.h"
 #include "support/fixture_db.h"
+#include "support/label_ledger.h"
 #include "support/recording_messages.h"
 
-namespace radevore::print {
 namespace {
 
 QString run(const QString& program, const QStringList& arguments) {
@@ -22,6 +23,11 @@ QString run(const QString& program, const QStringList& arguments) {
   process.waitForFinished(60000);
   return QString::fromUtf8(process.readAllStandardOutput());
 }
+
+}  // namespace
+
+namespace radevore::print {
+namespace {
 
 TEST(BarcodeScan, Code39TextsOfAPrintRunScan) {
   // The fixture's format prints "CODIGO BARRAS" in Libre Barcode 39, installed with the
@@ -62,6 +68,120 @@ TEST(BarcodeScan, Code39TextsOfAPrintRunScan) {
   QStringList sorted = scanned;
   sorted.sort();
   EXPECT_EQ(sorted, codes);
+}
+
+// A print run of the fixture's format with `extraSql` applied and `codes` queued for RT01,
+// written as PDF into the test's folder.
+class BarcodeRun : public ::testing::Test {
+ protected:
+  PrintRunResult run(const QString& extraSql, const QStringList& codes) {
+    QString sql = extraSql;
+    for (const QString& code : codes) {
+      sql += QStringLiteral(
+                 "INSERT INTO ROTULOS_PENDIENTES (PREF_PRE, ARTI_COD) VALUES ('RT01', '%1');\n")
+                 .arg(code);
+    }
+    installation_ = testing::makeInstallation(dir_.path(), QStringLiteral("001"), sql);
+    company_ = db::Attachment::open(testing::companyParams(installation_));
+    window_.prefixText = QStringLiteral("RT01");
+    QDir().mkpath(dir_.file("pdf"));
+    reports_.emplace(printers_, report::PdfDirectory{dir_.file("pdf")});
+    PrintRun printRun(window_, messages_, *reports_, settings_, aliases_, printers_);
+    const PrintRunResult result = printRun.SpeedButton3Click(&company_);
+    lastRun_ = printRun.lastRun();
+    return result;
+  }
+  QStringList scanned(const char* symbology) {
+    const QString page = dir_.file("page");
+    QStringList found;
+    const QStringList pdfs = QDir(dir_.file("pdf")).entryList({"*.pdf"}, QDir::Files);
+    for (const QString& pdf : pdfs) {
+      ::run("pdftoppm", {"-png", "-r", "300", dir_.file("pdf") + u'/' + pdf, page});
+      for (const QString& png : QDir(dir_.path()).entryList({"page*.png"}, QDir::Files)) {
+        found += ::run("zbarimg",
+                       {"-q", "--raw", "-Sdisable", QStringLiteral("-S%1.enable").arg(symbology),
+                        dir_.path() + u'/' + png})
+                     .split(u'\n', Qt::SkipEmptyParts);
+        QFile::remove(dir_.path() + u'/' + png);
+      }
+    }
+    found.sort();
+    return found;
+  }
+
+  testing::TempDir dir_;
+  testing::Installation installation_;
+  db::Attachment company_;
+  testing::FakePrintWindow window_;
+  testing::RecordingMessages messages_;
+  testing::FakeSettings settings_;
+  testing::FakeAliases aliases_;
+  testing::NoPrinters printers_;
+  std::optional<report::QtReportSystem> reports_;
+  FinishedRun lastRun_;
+};
+
+// A code that Code 39 cannot carry ends the run with an error that names the article and the
+// element; every label stays queued and no file is left.
+TEST_F(BarcodeRun, ACharacterCode39CannotCarryFailsTheRunAndKeepsTheLabels) {
+  const QStringList codes{"Q00001", "Q_0002", "Q00003"};
+  EXPECT_EQ(run({}, codes), PrintRunResult::Failed);
+  ASSERT_EQ(messages_.entries.size(), 1u);
+  const QString error = messages_.entries[0].text;
+  EXPECT_TRUE(
+      error.contains(QStringLiteral("elemento CODIGO BARRAS (30, 225) del artículo Q_0002")))
+      << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("Code 39"))) << error.toStdString();
+  EXPECT_EQ(testing::queuedCodes(testing::companyParams(installation_)), codes);
+  EXPECT_TRUE(QDir(dir_.file("pdf")).entryList({"*.pdf"}, QDir::Files).isEmpty());
+}
+
+// A stored code that is no EAN-13 prints nothing in an EAN-13 face and is said after the commit;
+// its label prints, and so do the valid codes' bars.
+TEST_F(BarcodeRun, AStoredCodeThatIsNoEan13PrintsNothingAndIsSaidAfterTheRun) {
+  const QString sql = QStringLiteral(
+      "UPDATE BARRAS_ARTICULO SET COBA_COD = '7709990000306', COBA_UNIDAD = 'KG' "
+      "WHERE ARTI_COD = '00300';\n"
+      "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, "
+      "DAFO_POSY, DAFO_FORMATO, DAFO_LONG, DAFO_REPITE, DAFO_FONT, DAFO_FSIZE, DAFO_LIQUIDA, "
+      "DAFO_ITEM, DAFO_INI) VALUES (36, 'RT01', 'BARRAS EAN', 'S', 250, 225, NULL, NULL, 'N', "
+      "'EAN13', 24, 'N', 9, NULL);\n");
+  EXPECT_EQ(run(sql, {"00123", "00300"}), PrintRunResult::Printed);
+  EXPECT_TRUE(testing::queuedCodes(testing::companyParams(installation_)).isEmpty());
+  EXPECT_EQ(scanned("ean13"), QStringList{"7709990000306"});
+  // Both labels printed their Code 39 article code.
+  EXPECT_EQ(scanned("code39"), (QStringList{"00123", "00300"}));
+  ASSERT_EQ(messages_.entries.size(), 1u);
+  const QString said = messages_.entries[0].text;
+  EXPECT_TRUE(said.startsWith(QStringLiteral("Códigos de barras no válidos; no se imprimieron:")))
+      << said.toStdString();
+  EXPECT_TRUE(
+      said.contains(QStringLiteral("elemento BARRAS EAN (250, 225) del artículo 00123: "
+                                   "\"7701234567890\" no es un código EAN-13")))
+      << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("00300"))) << said.toStdString();
+}
+
+// Faces a format names from Windows: those with an installed metric-compatible family print in it
+// silently; one that is neither installed nor mapped is said once per run, however many
+// elements and labels use it.
+TEST_F(BarcodeRun, AFaceThatIsNotInstalledIsSaidOncePerRun) {
+  const QString sql = QStringLiteral(
+      "UPDATE FORMATO_DATOS SET DAFO_FONT = 'Tahoma' WHERE PREF_PRE = 'RT01' AND "
+      "DAFO_DATO = 'PRECIO';\n"
+      "UPDATE FORMATO_DATOS SET DAFO_FONT = 'Fuente Ausente' WHERE PREF_PRE = 'RT01' AND "
+      "DAFO_DATO = 'DESCRIPCION';\n"
+      "UPDATE FORMATO_LINEAS SET FOLI_FONT = 'Fuente Ausente' WHERE PREF_PRE = 'RT01' AND "
+      "FOLI_TIPO = 'T';\n");
+  EXPECT_EQ(run(sql, {"00123", "00300", "00500"}), PrintRunResult::Printed);
+  const QStringList warnings = lastRun_.warning.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(warnings.size(), 1) << lastRun_.warning.toStdString();
+  EXPECT_TRUE(warnings[0].startsWith(
+      QStringLiteral("La fuente \"Fuente Ausente\" del texto \"PRECIO\" (30, 180) no está "
+                     "instalada; se imprime con \"")))
+      << warnings[0].toStdString();
+  EXPECT_FALSE(lastRun_.warning.contains(QStringLiteral("Tahoma")));
+  EXPECT_FALSE(lastRun_.warning.contains(QStringLiteral("Arial")));
 }
 
 }  // namespace
