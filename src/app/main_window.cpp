@@ -185,8 +185,8 @@ void Tflabrions::FormCreate() {
 
 print::PrintRunResult Tflabrions::SpeedButton3Click() {
   if (!printCommand_) return print::PrintRunResult::NothingToPrint;
-  // No run under a reprint: the tick or key is dropped like one during a run.
-  if (reprinting_) return print::PrintRunResult::Busy;
+  // No run under a reprint or a format check: the tick or key is dropped like one during a run.
+  if (reprinting_ || checking_) return print::PrintRunResult::Busy;
   const print::PrintRunResult result = asRun(printCommand_);
   // Other programs (a --reprint, another station of this user) write the journal too; this
   // run's own job is written once the run has returned, and listed then.
@@ -210,6 +210,7 @@ print::PrintRunResult Tflabrions::previewLabels() {
 print::PrintRunResult Tflabrions::checkFormat() {
   // Like a preview, the check fetches the waiting labels and gives them back: a run of its own.
   if (!checkCommand_ || runInProgress() || reprinting_) return print::PrintRunResult::Busy;
+  const ReentryGuard guard(checking_);
   return asRun(checkCommand_);
 }
 

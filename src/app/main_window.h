@@ -158,6 +158,7 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   CancelCommand cancelCommand_;
   PreviewCommand previewCommand_;
   PrintCommand checkCommand_;
+  bool checking_ = false;  // a format check is in progress
   JobsSource jobs_;
   ReprintCommand reprintCommand_;
   bool reprinting_ = false;

@@ -229,6 +229,37 @@ TEST_F(MainWindowTest, F2RunsWhileThePrintButtonIsDisabled) {
   EXPECT_EQ(runs_, 1);
 }
 
+// F4 and its button run the format check as a run of its own: never inside a print run, and a
+// print run never inside it.
+TEST_F(MainWindowTest, F4ChecksTheFormatOutsideRuns) {
+  int checks = 0;
+  int runsDuringCheck = 0;
+  window_->setCheckCommand([&] {
+    ++checks;
+    const int before = runs_;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    runsDuringCheck += runs_ - before;
+    return print::PrintRunResult::Previewed;
+  });
+  child<QLineEdit>("Texto")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+  EXPECT_EQ(checks, 1);
+  EXPECT_EQ(runsDuringCheck, 0);
+
+  window_->setPrintCommand([&] {
+    ++runs_;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    return print::PrintRunResult::NothingToPrint;
+  });
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  EXPECT_EQ(runs_, 1);
+  EXPECT_EQ(checks, 1);
+
+  auto* button = child<QToolButton>("SpeedButton5");
+  EXPECT_EQ(button->text(), "F4: Verificar formato");
+  EXPECT_FALSE(button->isEnabled());  // until a login enables printing
+}
+
 TEST_F(MainWindowTest, CancelButtonClosesTheWindow) {
   child<QToolButton>("SpeedButton2")->click();
   EXPECT_FALSE(window_->isVisible());
