@@ -17,20 +17,8 @@ namespace {
 
 constexpr int kWait = 120000;
 
-struct Finished {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
 Finished runProgram(ProgramProcess& program, const QStringList& arguments) {
-  program.start(arguments);
-  Finished f;
-  if (!program.waitForExit(kWait)) return f;
-  f.exitCode = program.exitCode();
-  f.out = program.standardOutput();
-  f.err = program.standardError();
-  return f;
+  return runToEnd(program, arguments, kWait);
 }
 
 Finished runProgram(const QStringList& arguments) {

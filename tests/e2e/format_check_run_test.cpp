@@ -45,23 +45,12 @@ INSERT INTO ROTULOS_PENDIENTES (PREF_PRE, ARTI_COD) VALUES ('CK01', '00123');
 INSERT INTO ROTULOS_PENDIENTES (PREF_PRE, ARTI_COD) VALUES ('CK01', '00300');
 )sql");
 
-struct Finished {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
 Finished check(const Installation& installation, const QString& prefix) {
   ProgramProcess program(installation.root, ProgramProcess::Display::None);
   TempDir state;
   program.setEnvironment("XDG_STATE_HOME", state.path());
-  program.start({"--check", installation.root, "SYSDBA", "masterkey", "001", prefix});
-  Finished f;
-  if (!program.waitForExit(kWait)) return f;
-  f.exitCode = program.exitCode();
-  f.out = program.standardOutput();
-  f.err = program.standardError();
-  return f;
+  return runToEnd(program, {"--check", installation.root, "SYSDBA", "masterkey", "001", prefix},
+                  kWait);
 }
 
 TEST(FormatCheckRun, SaysEachFaultOnceAndLeavesTheLabelsWaiting) {

@@ -21,12 +21,6 @@ namespace {
 
 constexpr int kWait = 120000;
 
-struct Finished {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
 class JobHistoryRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -38,13 +32,7 @@ class JobHistoryRun : public ::testing::Test {
   Finished run(const QStringList& arguments, const QString& stateHome = {}) {
     ProgramProcess program(installation_.root, ProgramProcess::Display::None);
     program.setEnvironment("XDG_STATE_HOME", stateHome.isEmpty() ? state_.path() : stateHome);
-    program.start(arguments);
-    Finished f;
-    if (!program.waitForExit(kWait)) return f;
-    f.exitCode = program.exitCode();
-    f.out = program.standardOutput();
-    f.err = program.standardError();
-    return f;
+    return runToEnd(program, arguments, kWait);
   }
 
   QStringList login() const { return {installation_.root, "SYSDBA", "masterkey", "001", "RT01"}; }

@@ -13,12 +13,6 @@ namespace {
 
 constexpr int kWait = 120000;
 
-struct Finished {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
 class PreviewRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,13 +23,7 @@ class PreviewRun : public ::testing::Test {
   Finished run(const QStringList& arguments) {
     ProgramProcess program(installation_.root, ProgramProcess::Display::None);
     program.setEnvironment("XDG_STATE_HOME", state_.path());
-    program.start(arguments);
-    Finished f;
-    if (!program.waitForExit(kWait)) return f;
-    f.exitCode = program.exitCode();
-    f.out = program.standardOutput();
-    f.err = program.standardError();
-    return f;
+    return runToEnd(program, arguments, kWait);
   }
 
   QStringList login() const { return {installation_.root, "SYSDBA", "masterkey", "001", "RT01"}; }

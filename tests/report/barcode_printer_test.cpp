@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "*7701000100006*",
                                  "7701000100006",
                                  203,
-                                 {6, 8, 10, 12, 16, 20, 24}},
+                                 {6, 8, 10, 12, 16, 20, 24, 30, 36}},
                       SymbolCase{"Libre128", "Libre Barcode 128", Symbology::Code128,
                                  "#7701000100006#", "7701000100006", 203, kSizes203},
                       SymbolCase{"Code128", "Code 128", Symbology::Code128, "#10001#", "10001", 203,

@@ -115,4 +115,14 @@ bool waitUntil(const std::function<bool()>& condition, int ms) {
   return true;
 }
 
+Finished runToEnd(ProgramProcess& program, const QStringList& arguments, int ms) {
+  program.start(arguments);
+  Finished f;
+  if (!program.waitForExit(ms)) return f;
+  f.exitCode = program.exitCode();
+  f.out = program.standardOutput();
+  f.err = program.standardError();
+  return f;
+}
+
 }  // namespace radevore::testing

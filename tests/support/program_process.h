@@ -9,6 +9,19 @@
 
 namespace radevore::testing {
 
+class ProgramProcess;
+
+// How a program run ended: its exit code (-1 when it did not end in time or crashed) and what
+// it wrote.
+struct Finished {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+// Starts the program with `arguments` and waits up to `ms` for it to end.
+Finished runToEnd(ProgramProcess& program, const QStringList& arguments, int ms);
+
 // The built program started as a process, with a system settings file that points it at an
 // installation directory. Its standard error is collected as it comes.
 class ProgramProcess {
