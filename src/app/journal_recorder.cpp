@@ -52,6 +52,8 @@ void JournalRecorder::recordRun(const print::FinishedRun& run) {
   entry.prefix = run.prefix;
   entry.priceList = run.priceList;
   entry.labels = run.labels;
+  entry.pages = run.pages;
+  entry.title = run.title;
   entry.outcome = run.outcome;
   entry.error = run.error;
   QString document;

@@ -202,6 +202,7 @@ LabelRecordStream::Batch LabelRecordStream::readBatch(size_t size) {
       for (int which = 0; which < 9; ++which)
         positions_.push_back(columns_->indexOf(columnName(which)));
     }
+    fetched_.fetch_add(1, std::memory_order_relaxed);
     LabelRecord record;
     record.columns = columns_;
     record.values = std::move(*row).takeValues();

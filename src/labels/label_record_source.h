@@ -60,6 +60,9 @@ class LabelRecordStream : public LabelRecords {
   // transaction.
   void close();
 
+  // Records read from the procedure so far (may be read from another thread).
+  int fetched() const { return fetched_.load(std::memory_order_relaxed); }
+
   // Unit and barcode queries run so far.
   int lookupQueries() const { return lookup_.queries(); }
 
@@ -91,6 +94,7 @@ class LabelRecordStream : public LabelRecords {
   // the drawing thread does not spend its time on them.
   std::vector<LabelRecord> spent_;
   std::atomic<bool> stopReading_ = false;
+  std::atomic<int> fetched_ = 0;
   std::thread reader_;
 
   // The caller's side.

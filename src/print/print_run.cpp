@@ -1,6 +1,7 @@
 #include "print/print_run.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -19,6 +20,7 @@
 #include "render/data_catalogue.h"
 #include "render/label_renderer.h"
 #include "render/regional_settings.h"
+#include "report/forwarding_canvas.h"
 #include "report/job_cancelled.h"
 
 Q_LOGGING_CATEGORY(lcPrintRun, "radevore.print")
@@ -60,6 +62,38 @@ class CountedRecords : public labels::LabelRecords {
  private:
   labels::LabelRecords& records_;
   int& count_;
+};
+
+// Counts the pages of a job as they are drawn: the first when drawing starts, one more at every
+// new page.
+class CountedPages : public report::ForwardingCanvas {
+ public:
+  CountedPages(report::ReportCanvas& canvas, int& pages) : ForwardingCanvas(canvas), pages_(pages) {
+    pages_ = 1;
+  }
+
+ protected:
+  void afterDrawing(bool newPage) override {
+    if (newPage) ++pages_;
+  }
+
+ private:
+  int& pages_;
+};
+
+// The labels a job has fetched, told to the run's facts however the job ends, so that a
+// cancelled or failed job says how many are waiting again.
+class FetchedLabels {
+ public:
+  FetchedLabels(const labels::LabelRecordStream& stream, int& labels)
+      : stream_(stream), labels_(labels) {}
+  ~FetchedLabels() { labels_ = std::max(labels_, stream_.fetched()); }
+  FetchedLabels(const FetchedLabels&) = delete;
+  FetchedLabels& operator=(const FetchedLabels&) = delete;
+
+ private:
+  const labels::LabelRecordStream& stream_;
+  int& labels_;
 };
 
 QString outcomeName(PrintRunResult result) {
@@ -197,6 +231,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
       company->startTransaction(db::TransactionMode::ReadWrite, kFetchLockTimeoutSeconds);
   try {
     labels::LabelRecordStream stream(*company, fetch, prefix, priceList);
+    const FetchedLabels fetched(stream, finished_.labels);
     stream.onBatch([&answers](const QStringList& articles) { answers.expectArticles(articles); });
     const labels::LabelRecord* first = stream.peek();
     if (first == nullptr) {
@@ -212,6 +247,8 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
 
     const render::LabelRenderer renderer(*format, catalogue);
     const QString firstArticle = first->article();
+    // The job's title, also for a job that fails before its set-up.
+    finished_.title = jobTitle(firstArticle);
 
     report::ReportOutcome outcome = report::ReportOutcome::Cancelled;
     try {
@@ -223,8 +260,9 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
           },
           [&](report::ReportCanvas& canvas) {
             CancellableCanvas stoppable(canvas, stopRequested_);
+            CountedPages pages(stoppable, finished_.pages);
             CountedRecords counted(records, finished_.labels);
-            renderer.RvSystem1Print(stoppable, counted);
+            renderer.RvSystem1Print(pages, counted);
           });
     } catch (const report::JobCancelled&) {
       // A report system that lets the stop through ends the same way as one that reports it.
