@@ -80,7 +80,8 @@ LabelRecordStream::LabelRecordStream(db::Attachment& attachment, db::Transaction
                                      const QString& prefix, qint64 priceList)
     : cursor_(attachment.prepare(tr, queries::kImprArticulo)
                   .open(tr, {db::Value::text(prefix), db::Value::integer(priceList)})),
-      lookup_(attachment, tr, queries::kUnitAndBarcodeOfArticles) {}
+      lookup_(attachment, tr, queries::kUnitAndBarcodeOfArticles,
+              queries::kUnitAndBarcodeOfArticle) {}
 
 LabelRecordStream::~LabelRecordStream() {
   stopReading();

@@ -7,17 +7,20 @@ namespace radevore::print {
 
 namespace {
 
-const StatementText& articleStatement(render::CatalogueLookups::Article which) {
+// The batched statement of an article look-up and its statement for one article.
+std::pair<const StatementText&, const StatementText&> articleStatements(
+    render::CatalogueLookups::Article which) {
   using Article = render::CatalogueLookups::Article;
+  namespace q = labels::queries;
   switch (which) {
     case Article::PesoAuto:
-      return labels::queries::kPesoAutoOfArticles;
+      return {q::kPesoAutoOfArticles, q::kPesoAutoOfArticle};
     case Article::Unidad:
-      return labels::queries::kUnidadOfArticles;
+      return {q::kUnidadOfArticles, q::kUnidadOfArticle};
     case Article::Invima:
       break;
   }
-  return labels::queries::kInvimaOfArticles;
+  return {q::kInvimaOfArticles, q::kInvimaOfArticle};
 }
 
 const StatementText& auditStatement(render::CatalogueLookups::Audit which) {
@@ -74,7 +77,8 @@ void CompanyLookups::expectArticles(const QStringList& codes) {
 labels::BatchedLookup& CompanyLookups::articleLookup(Article which) {
   auto& lookup = articles_[static_cast<std::size_t>(which)];
   if (!lookup) {
-    lookup.emplace(attachment_, transaction_, articleStatement(which));
+    const auto [batched, single] = articleStatements(which);
+    lookup.emplace(attachment_, transaction_, batched, single);
     lookup->expect(expected_);
   }
   return *lookup;
