@@ -14,10 +14,6 @@ namespace {
 constexpr qsizetype kMaxBatch = 1000;
 constexpr qsizetype kListChars = queries::kTextParameterChars;
 
-// Answers kept for a run: past this the oldest are dropped, so a run over a huge catalogue
-// holds a bounded memory.
-constexpr qsizetype kMaxAnswers = 20000;
-
 qsizetype characters(const QString& code) {
   return code.toUcs4().size();
 }
@@ -139,7 +135,10 @@ std::optional<std::vector<db::Value>> BatchedLookup::askOne(const QString& code)
 }
 
 void BatchedLookup::keep(Answers answers) {
-  if (answers_.size() + answers.size() > kMaxAnswers) answers_.clear();
+  if (answers_.size() + answers.size() > limit_) {
+    const QSet<QString> announced(expected_.cbegin(), expected_.cend());
+    answers_.removeIf([&announced](Answers::iterator it) { return !announced.contains(it.key()); });
+  }
   for (auto it = answers.begin(); it != answers.end(); ++it)
     answers_.insert(it.key(), std::move(it.value()));
 }

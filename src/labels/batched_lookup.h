@@ -36,6 +36,12 @@ class BatchedLookup {
   BatchedLookup(db::Attachment& attachment, db::Transaction& transaction, QString statement,
                 QString single);
 
+  // Answers kept for a run by default: a run over a huge catalogue holds a bounded memory.
+  static constexpr qsizetype kDefaultAnswerLimit = 20000;
+  // Past `limit` answers, those of codes no longer announced are dropped; the announced ones
+  // (the labels being drawn and read) are always kept.
+  void limitAnswers(qsizetype limit) { limit_ = limit; }
+
   // The codes of the labels about to be read; replaces the previous announcement.
   void expect(const QStringList& codes);
 
@@ -77,6 +83,7 @@ class BatchedLookup {
   std::optional<db::Statement> statement_;
   QStringList expected_;
   Answers answers_;
+  qsizetype limit_ = kDefaultAnswerLimit;
   std::atomic<int> queries_ = 0;
 };
 

@@ -81,7 +81,8 @@ LabelRecordStream::LabelRecordStream(db::Attachment& attachment, db::Transaction
     : cursor_(attachment.prepare(tr, queries::kImprArticulo)
                   .open(tr, {db::Value::text(prefix), db::Value::integer(priceList)})),
       lookup_(attachment, tr, queries::kUnitAndBarcodeOfArticles,
-              queries::kUnitAndBarcodeOfArticle) {}
+              queries::kUnitAndBarcodeOfArticle),
+      threadRule_(attachment.threadRule()) {}
 
 LabelRecordStream::~LabelRecordStream() {
   stopReading();
@@ -119,6 +120,7 @@ void LabelRecordStream::stopReading() noexcept {
   }
   changed_.notify_all();
   if (reader_.joinable()) reader_.join();
+  claim_.reset();
 }
 
 bool LabelRecordStream::takeBatch() {
@@ -127,7 +129,10 @@ bool LabelRecordStream::takeBatch() {
     batch_.clear();
     return false;
   }
-  if (!reader_.joinable()) reader_ = std::thread([this] { readAhead(); });
+  if (!reader_.joinable()) {
+    reader_ = std::thread([this] { readAhead(); });
+    claim_.emplace(threadRule_, reader_.get_id());
+  }
   std::unique_ptr<Batch> batch;
   {
     std::unique_lock lock(mutex_);

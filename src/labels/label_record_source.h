@@ -34,7 +34,10 @@ std::optional<Amount> quantityBreakTotal(const db::Value& price, const db::Value
 // The batches are read on a thread of the stream's own, one batch ahead of the one being handed
 // out, so that the database works on the next labels while the current ones are drawn. The
 // records and errors still come out in the procedure's order: an error met while reading a
-// batch is raised by the next() that reaches that batch, after every record before it.
+// batch is raised by the next() that reaches that batch, after every record before it. From the
+// first record asked for until close(), the connection belongs to the reading thread: it does
+// all of the run's database work meanwhile (the procedure's rows, their look-ups and those of
+// the batch listener), and a request from any other thread breaks the connection's thread rule.
 //
 // Everything runs in the given transaction, which must outlive the stream and may only be
 // committed or rolled back once the stream is closed (close() or the destructor, which wait for
@@ -93,6 +96,8 @@ class LabelRecordStream : public LabelRecords {
   // The records the caller has drawn, freed by the reading thread before it reads on, so that
   // the drawing thread does not spend its time on them.
   std::vector<LabelRecord> spent_;
+  std::shared_ptr<db::ThreadRule> threadRule_;
+  std::optional<db::ThreadClaim> claim_;  // the reading thread's, while it may read
   std::atomic<bool> stopReading_ = false;
   std::atomic<int> fetched_ = 0;
   std::thread reader_;

@@ -208,18 +208,27 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
 
   finished_.priceList = QString::number(priceList);
 
-  CompanyLookups answers(*company, lookups);
-  // The article look-ups the drawn elements ask are answered with each batch the stream reads,
-  // the first one too, rather than by the renderer at the batch's first label.
+  CompanyLookups answers(*company, lookups,
+                         lookupAnswerLimit_.value_or(labels::BatchedLookup::kDefaultAnswerLimit));
+  // No audited document is chosen anywhere: the audit names print nothing.
+  const QString auditedDocument;
+  // The drawing thread asks the database nothing: the article look-ups the drawn elements ask are
+  // answered on the reading thread with each batch the stream reads, the first one too, and the
+  // audit look-ups (one document for the whole run) here, before the fetch.
   for (const labels::DataElement& element : format->dataElements) {
     if (!render::LabelRenderer::draws(element)) continue;
     if (const auto which = render::DataCatalogue::articleLookupOf(element.name))
       answers.expectArticleLookup(*which);
+    const auto audit = render::DataCatalogue::auditLookupOf(element.name);
+    const auto document = render::DataCatalogue::auditedDocumentNumber(auditedDocument);
+    if (audit && document) answers.expectAudit(*audit, *document);
   }
+  answers.onlyKeptAnswers();
   render::DataCatalogue catalogue(
       answers, render::RegionalSettings(),
       render::WindowTexts{[this] { return window_.userName(); },
-                          [this] { return window_.fixedText(); }, [] { return QString(); }});
+                          [this] { return window_.fixedText(); },
+                          [auditedDocument] { return auditedDocument; }});
 
   // The procedure may take the labels it returns off its queue. They are fetched in a
   // transaction of their own that is committed only once the job has been handed over, so a

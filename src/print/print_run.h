@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "print/print_seams.h"
 #include "print/user_messages.h"
@@ -70,6 +71,10 @@ class PrintRun {
   // between runs.
   void cancel();
 
+  // Answers kept per article look-up during a run (tests set a small one); the labels being drawn
+  // and read keep theirs beyond it.
+  void keepLookupAnswers(qsizetype limit) { lookupAnswerLimit_ = limit; }
+
   // Every run that printed, was cancelled or failed is told to `recorder` as it ends.
   void recordRunsWith(JobRecorder& recorder) { recorder_ = &recorder; }
 
@@ -89,7 +94,8 @@ class PrintRun {
   bool preview_ = false;
   QStringList afterRun_;  // shown by the general error display once the run has ended
   JobRecorder* recorder_ = nullptr;
-  FinishedRun finished_;  // what this run has done so far
+  FinishedRun finished_;                        // what this run has done so far
+  std::optional<qsizetype> lookupAnswerLimit_;  // the look-ups' own default when none
 };
 
 }  // namespace radevore::print

@@ -184,6 +184,8 @@ TEST_F(BatchedLookupTest, TheRecordStreamAsksOncePerBatchOfNewArticles) {
   // One for the articles, one for DUP's own statement (two bar codes of its unit).
   EXPECT_EQ(stream.lookupQueries(), 2);
   EXPECT_EQ(stream.next(), nullptr);
+  stream.close();
+  EXPECT_EQ(attachment_.threadRule()->strayUses(), 0);
   tr.commit();
 }
 
