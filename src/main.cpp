@@ -76,7 +76,13 @@ int journalCommand(const CommandLine& line) {
       radevore::print::defaultJournalFolder(),
       [](const QString& warning) { write(stderr, warning + u'\n'); });
   if (line.action == CommandLine::Action::History) {
-    write(stdout, radevore::app::historyText(journal, line.historyCount));
+    const radevore::app::HistoryOutcome history =
+        radevore::app::historyText(journal, line.historyCount);
+    if (!history.ok) {
+      write(stderr, history.text + u'\n');
+      return 1;
+    }
+    write(stdout, history.text);
     return 0;
   }
   const radevore::app::ReprintOutcome outcome =

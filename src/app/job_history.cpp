@@ -47,10 +47,16 @@ QString historyLine(const print::JournalEntry& e) {
   return line;
 }
 
-QString historyText(print::JobJournal& journal, int count) {
+HistoryOutcome historyText(print::JobJournal& journal, int count) {
+  QString reason;
+  const std::optional<std::vector<print::JournalEntry>> entries = journal.read(count, reason);
+  if (!entries) {
+    return {false, QStringLiteral("No se pudo leer el historial de trabajos en %1: %2")
+                       .arg(QDir::toNativeSeparators(journal.folder()), reason)};
+  }
   QString text;
-  for (const print::JournalEntry& entry : journal.latest(count)) text += historyLine(entry) + u'\n';
-  return text;
+  for (const print::JournalEntry& entry : *entries) text += historyLine(entry) + u'\n';
+  return {true, text};
 }
 
 ReprintOutcome reprintJob(print::JobJournal& journal, qint64 id, const QString& pdfDirectory) {

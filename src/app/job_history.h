@@ -10,8 +10,14 @@ namespace radevore::app {
 // destination, outcome and title, and the error of a failed job.
 QString historyLine(const print::JournalEntry& entry);
 
-// The last `count` jobs, newest first, one line each.
-QString historyText(print::JobJournal& journal, int count);
+struct HistoryOutcome {
+  bool ok = false;
+  QString text;  // the jobs, one line each, or why the journal could not be read
+};
+
+// The last `count` jobs, newest first, one line each; a journal that cannot be read is said so
+// ("No se pudo leer el historial de trabajos en <folder>: <reason>").
+HistoryOutcome historyText(print::JobJournal& journal, int count);
 
 struct ReprintOutcome {
   bool ok = false;

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "report/temporary_folder.h"
+
 namespace radevore::app {
 
 JournalRecorder::JournalRecorder(print::JobJournal& journal, std::function<QString()> company)
@@ -25,7 +27,7 @@ void JournalRecorder::handedOver(const report::HandedOverJob& job) {
   copy_.reset();
   // A PDF job's document is its published file, which stays; any other is removed with the job.
   if (job.document.isEmpty() || job.document == job.destination) return;
-  auto copy = std::make_unique<QTemporaryFile>(QDir::tempPath() +
+  auto copy = std::make_unique<QTemporaryFile>(report::temporaryFolder() +
                                                QStringLiteral("/radevore-journal-XXXXXX.pdf"));
   QFile source(job.document);
   if (!copy->open() || !source.open(QIODevice::ReadOnly)) {
@@ -50,6 +52,8 @@ void JournalRecorder::recordRun(const print::FinishedRun& run) {
   entry.prefix = run.prefix;
   entry.priceList = run.priceList;
   entry.labels = run.labels;
+  entry.pages = run.pages;
+  entry.title = run.title;
   entry.outcome = run.outcome;
   entry.error = run.error;
   QString document;

@@ -92,6 +92,7 @@ struct Attachment::Impl {
   ConnectionParams params;
   fb::Ref<Firebird::IAttachment> att;
   unsigned charset = kCharsetNone;
+  std::shared_ptr<ThreadRule> rule = std::make_shared<ThreadRule>();
 
   void detach() {
     if (!att) return;
@@ -147,6 +148,7 @@ bool Attachment::isOpen() const {
 
 void Attachment::close() {
   if (!isOpen()) return;
+  impl_->rule->check();
   try {
     fb::guarded([&] {
       fb::Status st;
@@ -167,10 +169,12 @@ const ConnectionParams& Attachment::params() const {
 
 Transaction Attachment::startTransaction(TransactionMode mode, int lockTimeoutSeconds) {
   if (!isOpen()) throw DbError(QStringLiteral("The database is not open"));
+  impl_->rule->check();
   return fb::guarded([&] {
     fb::Status st;
     const std::vector<unsigned char> tpb = buildTpb(mode, lockTimeoutSeconds);
     auto impl = std::make_unique<Transaction::Impl>();
+    impl->rule = impl_->rule;
     impl->tra.reset(
         impl_->att->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data()));
     return Transaction(std::move(impl));
@@ -180,9 +184,11 @@ Transaction Attachment::startTransaction(TransactionMode mode, int lockTimeoutSe
 Statement Attachment::prepare(Transaction& tr, const QString& sql) {
   if (!isOpen()) throw DbError(QStringLiteral("The database is not open"));
   if (!tr.isActive()) throw DbError(QStringLiteral("The transaction is not active"));
+  impl_->rule->check();
   return fb::guarded([&] {
     fb::Status st;
     auto impl = std::make_unique<Statement::Impl>();
+    impl->rule = impl_->rule;
     impl_->att->addRef();
     impl->att.reset(impl_->att.get());
     impl->textCharset = impl_->charset;
@@ -211,6 +217,10 @@ RowSet Attachment::query(const QString& sql, const std::vector<Value>& params) {
 
 void Attachment::execute(const QString& sql, const std::vector<Value>& params) {
   query(sql, params);
+}
+
+std::shared_ptr<ThreadRule> Attachment::threadRule() const {
+  return impl_ ? impl_->rule : nullptr;
 }
 
 Firebird::IAttachment* Attachment::handle() const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/row_set.h"
+#include "db/thread_rule.h"
 #include "db/value.h"
 
 namespace Firebird {
@@ -70,6 +71,10 @@ class Attachment {
   void execute(const QString& sql, const std::vector<Value>& params = {});
 
   Firebird::IAttachment* handle() const;
+
+  // One thread at a time: the rule every request on this connection checks. A thread claims the
+  // connection with ThreadClaim(attachment.threadRule(), its id).
+  std::shared_ptr<ThreadRule> threadRule() const;
 
  private:
   struct Impl;

@@ -30,6 +30,7 @@ Cursor& Cursor::operator=(Cursor&& o) noexcept {
 
 std::optional<Row> Cursor::next() {
   if (!impl_ || !impl_->rs) return std::nullopt;
+  if (impl_->rule) impl_->rule->check();
   return fb::guarded([&]() -> std::optional<Row> {
     fb::Status st;
     if (impl_->rs->fetchNext(&st, impl_->buffer.data()) != Firebird::IStatus::RESULT_OK) {
@@ -44,6 +45,7 @@ std::optional<Row> Cursor::next() {
 
 void Cursor::close() {
   if (!impl_ || !impl_->rs) return;
+  if (impl_->rule) impl_->rule->check();
   fb::guarded([&] {
     fb::Status st;
     Firebird::IResultSet* rs = impl_->rs.take();
@@ -60,6 +62,7 @@ Cursor Statement::open(Transaction& tr, const std::vector<Value>& params) {
   if (!isValid()) throw DbError(QStringLiteral("Statement is not prepared"));
   if (!tr.isActive()) throw DbError(QStringLiteral("The transaction is not active"));
   if (!impl_->hasCursor) throw DbError(QStringLiteral("The statement returns no rows"));
+  if (impl_->rule) impl_->rule->check();
   return fb::guarded([&] {
     fb::Status st;
     auto cursor = std::make_unique<Cursor::Impl>(impl_->out->getMessageLength(&st));
@@ -74,6 +77,7 @@ Cursor Statement::open(Transaction& tr, const std::vector<Value>& params) {
     cursor->out.reset(impl_->out.get());
     cursor->columns = impl_->columns;
     cursor->layout = impl_->layout;
+    cursor->rule = impl_->rule;
     cursor->tra = tra;
     cursor->rs.reset(impl_->stmt->openCursor(&st, tra, input.meta.get(), input.buffer.data(),
                                              impl_->out.get(), 0));

@@ -3,6 +3,7 @@
 #include "db/cursor.h"
 #include "db/fb_api.h"
 #include "db/message_codec.h"
+#include "db/thread_rule.h"
 
 namespace radevore::db {
 
@@ -16,6 +17,7 @@ struct Cursor::Impl {
   std::shared_ptr<const Columns> columns;
   std::shared_ptr<const MessageLayout> layout;
   MessageBuffer buffer;
+  std::shared_ptr<ThreadRule> rule;  // the attachment's
 };
 
 }  // namespace radevore::db

@@ -29,6 +29,7 @@ RowSet Statement::executeFirst(Transaction& tr, const std::vector<Value>& params
 
 RowSet Statement::Impl::run(Transaction& tr, const std::vector<Value>& params, long maxRows) {
   if (!tr.isActive()) throw DbError(QStringLiteral("The transaction is not active"));
+  if (rule) rule->check();
   return fb::guarded([&] {
     fb::Status st;
     Firebird::ITransaction* tra = tr.handle();

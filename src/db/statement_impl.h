@@ -6,6 +6,7 @@
 #include "db/message_codec.h"
 #include "db/row_set.h"
 #include "db/statement.h"
+#include "db/thread_rule.h"
 
 namespace radevore::db {
 
@@ -18,6 +19,7 @@ struct Statement::Impl {
   std::shared_ptr<const MessageLayout> layout;  // of `out`
   unsigned textCharset = 0;                     // code page of text parameters: the attachment's
   bool hasCursor = false;
+  std::shared_ptr<ThreadRule> rule;  // the attachment's
 
   RowSet run(Transaction& tr, const std::vector<Value>& params, long maxRows);
 };

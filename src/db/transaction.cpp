@@ -10,6 +10,7 @@ Transaction::Transaction(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Transaction::~Transaction() {
   if (!isActive()) return;
+  if (impl_->rule) impl_->rule->check();
   // Rolled back silently: a destructor has nobody to report to.
   Firebird::IStatus* status = fb::master()->getStatus();
   Firebird::CheckStatusWrapper check(status);
@@ -34,6 +35,7 @@ bool Transaction::isActive() const {
 
 void Transaction::commit() {
   if (!isActive()) throw DbError(QStringLiteral("The transaction is not active"));
+  if (impl_->rule) impl_->rule->check();
   fb::guarded([&] {
     fb::Status st;
     impl_->tra->commit(&st);
@@ -43,6 +45,7 @@ void Transaction::commit() {
 
 void Transaction::rollback() {
   if (!isActive()) return;
+  if (impl_->rule) impl_->rule->check();
   fb::guarded([&] {
     fb::Status st;
     impl_->tra->rollback(&st);

@@ -13,19 +13,26 @@ namespace {
 // parameter at kListChars characters.
 constexpr qsizetype kMaxBatch = 1000;
 constexpr qsizetype kListChars = queries::kTextParameterChars;
-// Answers kept for a run: past this the oldest are dropped, so a run over a huge catalogue
-// holds a bounded memory.
-constexpr qsizetype kMaxAnswers = 20000;
 
 qsizetype characters(const QString& code) {
   return code.toUcs4().size();
 }
 
+// The code as an SQL string literal: in single quotes, each quote inside doubled.
+QString sqlStringLiteral(const QString& code) {
+  QString quoted = code;
+  quoted.replace(u'\'', QStringLiteral("''"));
+  return u'\'' + quoted + u'\'';
+}
+
 }  // namespace
 
 BatchedLookup::BatchedLookup(db::Attachment& attachment, db::Transaction& transaction,
-                             QString statement)
-    : attachment_(attachment), transaction_(transaction), sql_(std::move(statement)) {}
+                             QString statement, QString single)
+    : attachment_(attachment),
+      transaction_(transaction),
+      sql_(std::move(statement)),
+      single_(std::move(single)) {}
 
 void BatchedLookup::expect(const QStringList& codes) {
   expected_ = codes;
@@ -96,21 +103,42 @@ BatchedLookup::Answers BatchedLookup::ask(const QStringList& batch) {
   Answers answers;
   answers.reserve(batch.size());
   for (const QString& c : batch) answers.insert(c, std::nullopt);
+  QSet<QString> several;  // codes with more than one candidate row
   for (const db::Row& row : rows.rows) {
     const auto pos = row.at(0).asInteger();
     if (pos < 0 || pos >= batch.size()) continue;
-    auto& slot = answers[batch[static_cast<qsizetype>(pos)]];
-    if (slot) continue;  // the first row of a code wins
+    const QString& code = batch[static_cast<qsizetype>(pos)];
+    auto& slot = answers[code];
+    if (slot) {
+      several.insert(code);
+      continue;
+    }
     std::vector<db::Value> values;
     values.reserve(static_cast<size_t>(row.size() - 1));
     for (int i = 1; i < row.size(); ++i) values.push_back(row.at(i));
     slot = std::move(values);
   }
+  for (const QString& code : std::as_const(several)) answers[code] = askOne(code);
   return answers;
 }
 
+std::optional<std::vector<db::Value>> BatchedLookup::askOne(const QString& code) {
+  db::Statement statement = attachment_.prepare(transaction_, single_ + sqlStringLiteral(code));
+  const db::RowSet rows = statement.executeFirst(transaction_);
+  queries_.fetch_add(1, std::memory_order_relaxed);
+  if (rows.rows.empty()) return std::nullopt;
+  const db::Row& first = rows.rows.front();
+  std::vector<db::Value> values;
+  values.reserve(static_cast<size_t>(first.size()));
+  for (int i = 0; i < first.size(); ++i) values.push_back(first.at(i));
+  return values;
+}
+
 void BatchedLookup::keep(Answers answers) {
-  if (answers_.size() + answers.size() > kMaxAnswers) answers_.clear();
+  if (answers_.size() + answers.size() > limit_) {
+    const QSet<QString> announced(expected_.cbegin(), expected_.cend());
+    answers_.removeIf([&announced](Answers::iterator it) { return !announced.contains(it.key()); });
+  }
   for (auto it = answers.begin(); it != answers.end(); ++it)
     answers_.insert(it.key(), std::move(it.value()));
 }

@@ -23,15 +23,24 @@ namespace radevore::labels {
 // codes with the tables (a hash join where the article code has no index).
 //
 // Answers are those of the single-article query: the code is compared by the database itself
-// (blank padding, the column's collation, any length), the first row wins, where the rows of
-// one code come in storage order as a query without ORDER BY delivers them from a table scan or
-// an index, and a code without rows has no answer.
+// (blank padding, the column's collation, any length), and a code without rows has no answer.
+// A code with one row has that row. A code with more than one candidate row (two bar codes of
+// its unit, the article code twice) is asked again with the single-article statement itself,
+// and its first row wins: which row comes first is the database's choice for that statement.
 class BatchedLookup {
  public:
   // `statement`: one of the batched look-ups of labels/queries.h (kArticleCodes followed by the
   // look-up), whose rows are the code's position in the batch and the look-up's columns,
-  // ordered by position and then storage order.
-  BatchedLookup(db::Attachment& attachment, db::Transaction& transaction, QString statement);
+  // ordered by position. `single`: the same look-up for one article, which the code follows as
+  // an SQL string literal.
+  BatchedLookup(db::Attachment& attachment, db::Transaction& transaction, QString statement,
+                QString single);
+
+  // Answers kept for a run by default: a run over a huge catalogue holds a bounded memory.
+  static constexpr qsizetype kDefaultAnswerLimit = 20000;
+  // Past `limit` answers, those of codes no longer announced are dropped; the announced ones
+  // (the labels being drawn and read) are always kept.
+  void limitAnswers(qsizetype limit) { limit_ = limit; }
 
   // The codes of the labels about to be read; replaces the previous announcement.
   void expect(const QStringList& codes);
@@ -62,15 +71,19 @@ class BatchedLookup {
   int queries() const { return queries_.load(std::memory_order_relaxed); }
 
  private:
+  // The first row of the single-article statement for `code`.
+  std::optional<std::vector<db::Value>> askOne(const QString& code);
   // `code` and the announced codes neither answered nor in `planned`, as many as one query takes.
   QStringList batchFor(const QString& code, const QSet<QString>& planned) const;
 
   db::Attachment& attachment_;
   db::Transaction& transaction_;
   QString sql_;
+  QString single_;
   std::optional<db::Statement> statement_;
   QStringList expected_;
   Answers answers_;
+  qsizetype limit_ = kDefaultAnswerLimit;
   std::atomic<int> queries_ = 0;
 };
 

@@ -80,7 +80,9 @@ LabelRecordStream::LabelRecordStream(db::Attachment& attachment, db::Transaction
                                      const QString& prefix, qint64 priceList)
     : cursor_(attachment.prepare(tr, queries::kImprArticulo)
                   .open(tr, {db::Value::text(prefix), db::Value::integer(priceList)})),
-      lookup_(attachment, tr, queries::kUnitAndBarcodeOfArticles) {}
+      lookup_(attachment, tr, queries::kUnitAndBarcodeOfArticles,
+              queries::kUnitAndBarcodeOfArticle),
+      threadRule_(attachment.threadRule()) {}
 
 LabelRecordStream::~LabelRecordStream() {
   stopReading();
@@ -118,6 +120,7 @@ void LabelRecordStream::stopReading() noexcept {
   }
   changed_.notify_all();
   if (reader_.joinable()) reader_.join();
+  claim_.reset();
 }
 
 bool LabelRecordStream::takeBatch() {
@@ -126,7 +129,10 @@ bool LabelRecordStream::takeBatch() {
     batch_.clear();
     return false;
   }
-  if (!reader_.joinable()) reader_ = std::thread([this] { readAhead(); });
+  if (!reader_.joinable()) {
+    reader_ = std::thread([this] { readAhead(); });
+    claim_.emplace(threadRule_, reader_.get_id());
+  }
   std::unique_ptr<Batch> batch;
   {
     std::unique_lock lock(mutex_);
@@ -202,6 +208,7 @@ LabelRecordStream::Batch LabelRecordStream::readBatch(size_t size) {
       for (int which = 0; which < 9; ++which)
         positions_.push_back(columns_->indexOf(columnName(which)));
     }
+    fetched_.fetch_add(1, std::memory_order_relaxed);
     LabelRecord record;
     record.columns = columns_;
     record.values = std::move(*row).takeValues();

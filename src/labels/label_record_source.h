@@ -34,7 +34,10 @@ std::optional<Amount> quantityBreakTotal(const db::Value& price, const db::Value
 // The batches are read on a thread of the stream's own, one batch ahead of the one being handed
 // out, so that the database works on the next labels while the current ones are drawn. The
 // records and errors still come out in the procedure's order: an error met while reading a
-// batch is raised by the next() that reaches that batch, after every record before it.
+// batch is raised by the next() that reaches that batch, after every record before it. From the
+// first record asked for until close(), the connection belongs to the reading thread: it does
+// all of the run's database work meanwhile (the procedure's rows, their look-ups and those of
+// the batch listener), and a request from any other thread breaks the connection's thread rule.
 //
 // Everything runs in the given transaction, which must outlive the stream and may only be
 // committed or rolled back once the stream is closed (close() or the destructor, which wait for
@@ -59,6 +62,9 @@ class LabelRecordStream : public LabelRecords {
   // Stops reading and waits for the reading thread; the rows not read stay with the procedure's
   // transaction.
   void close();
+
+  // Records read from the procedure so far (may be read from another thread).
+  int fetched() const { return fetched_.load(std::memory_order_relaxed); }
 
   // Unit and barcode queries run so far.
   int lookupQueries() const { return lookup_.queries(); }
@@ -90,7 +96,10 @@ class LabelRecordStream : public LabelRecords {
   // The records the caller has drawn, freed by the reading thread before it reads on, so that
   // the drawing thread does not spend its time on them.
   std::vector<LabelRecord> spent_;
+  std::shared_ptr<db::ThreadRule> threadRule_;
+  std::optional<db::ThreadClaim> claim_;  // the reading thread's, while it may read
   std::atomic<bool> stopReading_ = false;
+  std::atomic<int> fetched_ = 0;
   std::thread reader_;
 
   // The caller's side.

@@ -54,6 +54,20 @@ inline constexpr StatementText kArticleCodes(
     "k (pos, code) as (select i, substring(",
     kTextParameter, " from i * cast(? as integer) + 1 for cast(? as integer)) from n) ");
 
+// The per-article look-ups, each followed by the article code as an SQL string literal: the
+// statements whose first row is an article's answer. A batch asks them for the articles that
+// have more than one candidate row, so that which row comes first is the database's choice for
+// this statement, not the batch's.
+inline constexpr StatementText kUnitAndBarcodeOfArticle(
+    "select arti_unidad, coba_cod from barras_articulo b, articulo a "
+    "where a.arti_cod = b.arti_cod and a.arti_unidad = b.coba_unidad and a.arti_cod = ");
+inline constexpr StatementText kPesoAutoOfArticle(
+    "select arti_pesoauto from articulo where arti_cod = ");
+inline constexpr StatementText kUnidadOfArticle(
+    "select arti_unidad from articulo where arti_cod = ");
+inline constexpr StatementText kInvimaOfArticle(
+    "select arti_invima from articulo where arti_cod = ");
+
 // Per-article look-ups for a batch of codes (labels::BatchedLookup): the code's slot, then the
 // look-up's columns, the rows of one code in storage order (the order a query without ORDER BY
 // delivers them), so that the first row of a code is the one a single-article query answers.

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringList>
 #include <array>
+#include <exception>
 #include <mutex>
 #include <optional>
 
@@ -25,17 +26,29 @@ namespace radevore::print {
 // The record stream announces a batch from its reading thread while the renderer asks about the
 // batch before it: the two may call at once. An announcement also answers, for the new codes,
 // every article look-up asked before in the run or expected, so that the renderer finds them
-// answered. The codes of the batch announced before stay announced beside the new ones. While
-// an announcement's queries run, the renderer still reads the answers it has; only a look-up
-// that must ask the database waits for them.
+// answered. The codes of the batch announced before stay announced beside the new ones, and
+// their answers are kept whatever the limit on answers. A look-up that the database refuses for
+// a code is kept as that code's error, raised when the renderer asks for it. While an
+// announcement's queries run, the renderer still reads the answers it has; only a look-up that
+// must ask the database waits for them.
+//
+// A print run calls onlyKeptAnswers(): from then on article() and audit() never ask the database
+// (the connection belongs to the reading thread while the run reads), so a look-up that is
+// neither expected nor announced is an error rather than a query on the drawing thread.
 class CompanyLookups : public render::CatalogueLookups {
  public:
-  CompanyLookups(db::Attachment& attachment, db::Transaction& transaction);
+  // `answerLimit`: answers kept per article look-up (the codes announced last are kept beyond it).
+  CompanyLookups(db::Attachment& attachment, db::Transaction& transaction,
+                 qsizetype answerLimit = labels::BatchedLookup::kDefaultAnswerLimit);
   ~CompanyLookups() override;
 
   // The renderer is going to ask this article look-up: every announcement, the first one too,
   // answers it for its codes. Nothing is asked before an announcement.
   void expectArticleLookup(Article which);
+  // Answers the audit look-up for the document now, so that the renderer finds it kept.
+  void expectAudit(Audit which, std::int64_t document);
+  // Never ask the database from article() and audit() from now on.
+  void onlyKeptAnswers();
 
   void expectArticles(const QStringList& codes) override;
   db::Value article(Article which, const QString& code) override;
@@ -47,6 +60,12 @@ class CompanyLookups : public render::CatalogueLookups {
  private:
   // The look-up, made (not yet asked) when first wanted; the caller holds the mutex.
   labels::BatchedLookup& articleLookup(Article which);
+  // Asks and keeps one batch of codes; when the database refuses the batch, each code is asked
+  // on its own and a code it refuses keeps that error. Holds askMutex_, not mutex_.
+  void answer(std::size_t which, labels::BatchedLookup& lookup, const QStringList& batch);
+  // The kept answer or error of a code; null when there is neither. The caller holds mutex_.
+  const db::Value* keptAnswer(Article which, const QString& code);
+  db::Value askAudit(Audit which, std::int64_t document);
 
   static constexpr std::size_t kArticleLookups = 3;
   static constexpr std::size_t kAuditLookups = 3;
@@ -57,7 +76,11 @@ class CompanyLookups : public render::CatalogueLookups {
   mutable std::mutex mutex_;  // guards the answers and the announcements
   QStringList announced_;     // the codes of the latest announcement
   QStringList expected_;      // those and the ones of the announcement before
+  qsizetype answerLimit_;
+  bool onlyKept_ = false;
   std::array<std::optional<labels::BatchedLookup>, kArticleLookups> articles_;
+  // Codes whose look-up the database refused, with its error.
+  std::array<QHash<QString, std::exception_ptr>, kArticleLookups> failed_;
   std::array<std::optional<db::Statement>, kAuditLookups> audits_;
   std::array<QHash<std::int64_t, db::Value>, kAuditLookups> auditAnswers_;
   int auditQueries_ = 0;

@@ -82,29 +82,30 @@ void JobJournal::fail(const QString& what) {
 }
 
 bool JobJournal::open() {
-  if (db_) return true;
-  if (!QDir().mkpath(QDir(folder_).filePath(QStringLiteral("jobs")))) {
-    fail(QStringLiteral("no se puede crear la carpeta"));
-    return false;
-  }
+  const QString reason = tryOpen();
+  if (reason.isEmpty()) return true;
+  fail(reason);
+  return false;
+}
+
+QString JobJournal::tryOpen() {
+  if (db_) return {};
+  if (!QDir().mkpath(QDir(folder_).filePath(QStringLiteral("jobs"))))
+    return QStringLiteral("no se puede crear la carpeta");
   sqlite3* raw = nullptr;
   const QByteArray path = QDir(folder_).filePath(QStringLiteral("journal.sqlite")).toUtf8();
   const int rc =
       sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   std::unique_ptr<sqlite3, Closer> db(raw);
-  if (rc != SQLITE_OK) {
-    fail(QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
-    return false;
-  }
+  if (rc != SQLITE_OK) return QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
   // Two spoolers of one user may share the journal; neither waits long for the other.
   sqlite3_busy_timeout(db.get(), kBusyMilliseconds);
   if (sqlite3_exec(db.get(), queries::kJournalSchema.c_str(), nullptr, nullptr, nullptr) !=
       SQLITE_OK) {
-    fail(QString::fromUtf8(sqlite3_errmsg(db.get())));
-    return false;
+    return QString::fromUtf8(sqlite3_errmsg(db.get()));
   }
   db_ = std::move(db);
-  return true;
+  return {};
 }
 
 std::optional<qint64> JobJournal::record(JournalEntry entry, const QString& document) {
@@ -189,6 +190,25 @@ std::vector<JournalEntry> JobJournal::latest(int count) {
   if (!q.ok()) return entries;
   q.bind(1, qint64{count});
   while (q.step() == SQLITE_ROW) entries.push_back(readEntry(q));
+  return entries;
+}
+
+std::optional<std::vector<JournalEntry>> JobJournal::read(int count, QString& reason) {
+  reason = tryOpen();
+  if (!reason.isEmpty()) return std::nullopt;
+  Query q(db_.get(), queries::kJournalLatest.c_str());
+  if (!q.ok()) {
+    reason = QString::fromUtf8(sqlite3_errmsg(db_.get()));
+    return std::nullopt;
+  }
+  q.bind(1, qint64{count});
+  std::vector<JournalEntry> entries;
+  int rc = SQLITE_ROW;
+  while ((rc = q.step()) == SQLITE_ROW) entries.push_back(readEntry(q));
+  if (rc != SQLITE_DONE) {
+    reason = QString::fromUtf8(sqlite3_errmsg(db_.get()));
+    return std::nullopt;
+  }
   return entries;
 }
 

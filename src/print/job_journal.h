@@ -51,6 +51,10 @@ class JobJournal {
 
   // The last `count` jobs, newest first.
   std::vector<JournalEntry> latest(int count);
+  // The same for a reader that must tell an empty journal from one it cannot read: nullopt, with
+  // the reason (the system's or SQLite's text) in `reason`, when it cannot be read. Says nothing
+  // through the warning.
+  std::optional<std::vector<JournalEntry>> read(int count, QString& reason);
   std::optional<JournalEntry> find(qint64 id);
 
   const QString& folder() const { return folder_; }
@@ -61,6 +65,8 @@ class JobJournal {
   };
 
   bool open();
+  // Opens the journal, creating it when there is none; the reason when it cannot.
+  QString tryOpen();
   void fail(const QString& what);
   QString keepDocument(qint64 id, const QString& document);
   void prune(const QDateTime& now);

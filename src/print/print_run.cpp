@@ -1,6 +1,7 @@
 #include "print/print_run.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -21,6 +22,7 @@
 #include "render/data_catalogue.h"
 #include "render/label_renderer.h"
 #include "render/regional_settings.h"
+#include "report/forwarding_canvas.h"
 #include "report/job_cancelled.h"
 
 Q_LOGGING_CATEGORY(lcPrintRun, "radevore.print")
@@ -46,6 +48,38 @@ class CountedRecords : public labels::LabelRecords {
  private:
   labels::LabelRecords& records_;
   int& count_;
+};
+
+// Counts the pages of a job as they are drawn: the first when drawing starts, one more at every
+// new page.
+class CountedPages : public report::ForwardingCanvas {
+ public:
+  CountedPages(report::ReportCanvas& canvas, int& pages) : ForwardingCanvas(canvas), pages_(pages) {
+    pages_ = 1;
+  }
+
+ protected:
+  void afterDrawing(bool newPage) override {
+    if (newPage) ++pages_;
+  }
+
+ private:
+  int& pages_;
+};
+
+// The labels a job has fetched, told to the run's facts however the job ends, so that a
+// cancelled or failed job says how many are waiting again.
+class FetchedLabels {
+ public:
+  FetchedLabels(const labels::LabelRecordStream& stream, int& labels)
+      : stream_(stream), labels_(labels) {}
+  ~FetchedLabels() { labels_ = std::max(labels_, stream_.fetched()); }
+  FetchedLabels(const FetchedLabels&) = delete;
+  FetchedLabels& operator=(const FetchedLabels&) = delete;
+
+ private:
+  const labels::LabelRecordStream& stream_;
+  int& labels_;
 };
 
 QString outcomeName(PrintRunResult result) {
@@ -155,18 +189,27 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
 
   finished_.priceList = QString::number(priceList);
 
-  CompanyLookups answers(*company, lookups);
-  // The article look-ups the drawn elements ask are answered with each batch the stream reads,
-  // the first one too, rather than by the renderer at the batch's first label.
+  CompanyLookups answers(*company, lookups,
+                         lookupAnswerLimit_.value_or(labels::BatchedLookup::kDefaultAnswerLimit));
+  // No audited document is chosen anywhere: the audit names print nothing.
+  const QString auditedDocument;
+  // The drawing thread asks the database nothing: the article look-ups the drawn elements ask are
+  // answered on the reading thread with each batch the stream reads, the first one too, and the
+  // audit look-ups (one document for the whole run) here, before the fetch.
   for (const labels::DataElement& element : format->dataElements) {
     if (!render::LabelRenderer::draws(element)) continue;
     if (const auto which = render::DataCatalogue::articleLookupOf(element.name))
       answers.expectArticleLookup(*which);
+    const auto audit = render::DataCatalogue::auditLookupOf(element.name);
+    const auto document = render::DataCatalogue::auditedDocumentNumber(auditedDocument);
+    if (audit && document) answers.expectAudit(*audit, *document);
   }
+  answers.onlyKeptAnswers();
   render::DataCatalogue catalogue(
       answers, render::RegionalSettings(),
       render::WindowTexts{[this] { return window_.userName(); },
-                          [this] { return window_.fixedText(); }, [] { return QString(); }});
+                          [this] { return window_.fixedText(); },
+                          [auditedDocument] { return auditedDocument; }});
 
   // The procedure may take the labels it returns off its queue. They are fetched in a
   // transaction of their own that is committed only once the job has been handed over, so a
@@ -178,6 +221,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
       company->startTransaction(db::TransactionMode::ReadWrite, kFetchLockTimeoutSeconds);
   try {
     labels::LabelRecordStream stream(*company, fetch, prefix, priceList);
+    const FetchedLabels fetched(stream, finished_.labels);
     stream.onBatch([&answers](const QStringList& articles) { answers.expectArticles(articles); });
     const labels::LabelRecord* first = stream.peek();
     if (first == nullptr) {
@@ -193,6 +237,8 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
 
     const render::LabelRenderer renderer(*format, catalogue);
     const QString firstArticle = first->article();
+    // The job's title, also for a job that fails before its set-up.
+    finished_.title = jobTitle(firstArticle);
 
     report::ReportOutcome outcome = report::ReportOutcome::Cancelled;
     try {
@@ -207,8 +253,9 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
           },
           [&](report::ReportCanvas& canvas) {
             CancellableCanvas stoppable(canvas, stopRequested_);
+            CountedPages pages(stoppable, finished_.pages);
             CountedRecords counted(records, finished_.labels);
-            renderer.RvSystem1Print(stoppable, counted);
+            renderer.RvSystem1Print(pages, counted);
           });
     } catch (const report::JobCancelled&) {
       // A report system that lets the stop through ends the same way as one that reports it.

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "print/print_seams.h"
 #include "print/user_messages.h"
@@ -74,6 +75,9 @@ class PrintRun {
   // The installation's faces: a run warns of the faces of its format that print in another
   // family (the report system draws with the same table).
   void useFaces(const report::FaceTable& faces) { faces_ = faces; }
+  // Answers kept per article look-up during a run (tests set a small one); the labels being drawn
+  // and read keep theirs beyond it.
+  void keepLookupAnswers(qsizetype limit) { lookupAnswerLimit_ = limit; }
 
   // Every run that printed, was cancelled or failed is told to `recorder` as it ends.
   void recordRunsWith(JobRecorder& recorder) { recorder_ = &recorder; }
@@ -94,7 +98,8 @@ class PrintRun {
   bool preview_ = false;
   QStringList afterRun_;  // shown by the general error display once the run has ended
   JobRecorder* recorder_ = nullptr;
-  FinishedRun finished_;  // what this run has done so far
+  FinishedRun finished_;                        // what this run has done so far
+  std::optional<qsizetype> lookupAnswerLimit_;  // the look-ups' own default when none
   report::FaceTable faces_;
 };
 

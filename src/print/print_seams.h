@@ -39,7 +39,11 @@ class PrinterAliases {
 struct FinishedRun {
   QString prefix;
   QString priceList;
-  int labels = 0;   // labels drawn
+  // Labels fetched from the queue: those of the job, also of one that was cancelled or failed
+  // before it drew them all (they are waiting again).
+  int labels = 0;
+  int pages = 0;    // pages drawn so far
+  QString title;    // the job's title, once its set-up has run
   QString outcome;  // "printed", "cancelled" or "failed"
   QString error;    // the error text of a failed run
   QString warning;  // the alias's printer is not installed (the job went to the default one)

@@ -128,20 +128,15 @@ std::optional<CatalogueLookups::Article> articleLookup(const Entry& e) {
   }
 }
 
+// The audit look-up of an entry of the audit names.
+CatalogueLookups::Audit auditLookup(const Entry& e) {
+  return e.index == kAuditFecha  ? CatalogueLookups::Audit::Fecha
+         : e.index == kAuditHora ? CatalogueLookups::Audit::Hora
+                                 : CatalogueLookups::Audit::Usuario;
+}
+
 constexpr int kUnresolved = -2;
 constexpr auto kEntries = static_cast<int>(std::size(kCatalogue));
-
-// The audited document as a number: digits only, within 64 bits.
-std::optional<std::int64_t> auditedDocumentNumber(const QString& text) {
-  if (text.isEmpty()) return std::nullopt;
-  for (QChar c : text) {
-    if (c < u'0' || c > u'9') return std::nullopt;
-  }
-  bool ok = false;
-  const qlonglong n = text.toLongLong(&ok);
-  if (!ok) return std::nullopt;
-  return n;
-}
 
 QString wrapped(const QString& text, char delimiter) {
   if (delimiter == 0) return text;
@@ -196,6 +191,24 @@ std::optional<CatalogueLookups::Article> DataCatalogue::articleLookupOf(const QS
   const auto found = entriesByName().constFind(dataName);
   if (found == entriesByName().constEnd()) return std::nullopt;
   return articleLookup(**found);
+}
+
+std::optional<CatalogueLookups::Audit> DataCatalogue::auditLookupOf(const QString& dataName) {
+  const auto found = entriesByName().constFind(dataName);
+  if (found == entriesByName().constEnd() || (*found)->source != Source::AuditLookup)
+    return std::nullopt;
+  return auditLookup(**found);
+}
+
+std::optional<std::int64_t> DataCatalogue::auditedDocumentNumber(const QString& text) {
+  if (text.isEmpty()) return std::nullopt;
+  for (QChar c : text) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+  }
+  bool ok = false;
+  const qlonglong n = text.toLongLong(&ok);
+  if (!ok) return std::nullopt;
+  return n;
 }
 
 // The text form of a value: decimals exactly in their plain form with the regional separator,
@@ -327,10 +340,7 @@ void DataCatalogue::printValue(report::ReportCanvas& canvas, const labels::DataE
     case Source::AuditLookup: {
       const auto document = auditedDocumentNumber(callOrEmpty(window_.auditedDocument));
       if (!document) break;
-      const auto which = e.index == kAuditFecha  ? CatalogueLookups::Audit::Fecha
-                         : e.index == kAuditHora ? CatalogueLookups::Audit::Hora
-                                                 : CatalogueLookups::Audit::Usuario;
-      const QString answer = valueText(lookups_.audit(which, *document));
+      const QString answer = valueText(lookups_.audit(auditLookup(e), *document));
       if (!answer.isEmpty()) text(answer);
       break;
     }

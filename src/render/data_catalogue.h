@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +52,12 @@ class DataCatalogue : public DataElementPrinter {
   // The article look-up the data name asks when printed ("UNIDAD", "CODIGO INVIMA", "PRECIO
   // LIBRA"); none for the other names.
   static std::optional<CatalogueLookups::Article> articleLookupOf(const QString& dataName);
+  // The audit look-up the data name asks when printed ("FECHA REGISTRO", "HORA REGISTRO",
+  // "USUARIO REGISTRO"); none for the other names.
+  static std::optional<CatalogueLookups::Audit> auditLookupOf(const QString& dataName);
+  // The audited document as the audit look-ups take it: a text of digits only, within 64 bits;
+  // none for any other text (the audit names then print nothing).
+  static std::optional<std::int64_t> auditedDocumentNumber(const QString& text);
 
   // The bar-code texts of this run that printed nothing because they are no EAN-13 codes: the
   // element and the article of each, with the reason.

@@ -4,12 +4,16 @@
 #include <cups/ppd.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <memory>
 
 #include "report/cups_connection.h"
 #include "report/paper_units.h"
 #include "report/report_system.h"
+#include "report/temporary_folder.h"
 
 // The PPD interface is the one place CUPS gives a queue's paper limits and default resolution
 // for driver-based queues; it is marked deprecated but still the queue's own description.
@@ -65,14 +69,23 @@ struct PpdCloser {
 // Paper, custom paper limits and default resolution from the queue's PPD; a queue without one
 // (a raw or driverless queue) leaves them unknown.
 void readPpd(CupsConnection& connection, const QByteArray& queue, PrinterDetails& details) {
+  // The description goes into a file of ours in the job's temporary folder: left to itself, the
+  // client library takes $TMPDIR as it stands, and finds no place where it names nothing.
   char path[1024] = "";
-  time_t modified = 0;
+  const QByteArray name =
+      QFile::encodeName(QDir(temporaryFolder()).filePath(QStringLiteral("radevore-ppd-XXXXXX")));
+  if (name.size() >= static_cast<qsizetype>(sizeof path)) return;
+  std::copy(name.cbegin(), name.cend(), path);
+  const int fd = ::mkstemp(path);
+  if (fd < 0) return;
+  ::close(fd);
+  time_t modified = 0;  // fetched whatever its age
   const http_status_t status =
       cupsGetPPD3(connection.http(), queue.constData(), &modified, path, sizeof path);
-  if (connection.timedOut()) throw ReportError(connection.timeoutText());
-  if (status != HTTP_STATUS_OK) return;
-  const std::unique_ptr<ppd_file_t, PpdCloser> ppd(ppdOpenFile(path));
+  const std::unique_ptr<ppd_file_t, PpdCloser> ppd(status == HTTP_STATUS_OK ? ppdOpenFile(path)
+                                                                            : nullptr);
   ::unlink(path);
+  if (connection.timedOut()) throw ReportError(connection.timeoutText());
   if (!ppd) return;
   ppdMarkDefaults(ppd.get());
 

@@ -9,6 +9,7 @@
 #include "report/job_file.h"
 #include "report/job_output.h"
 #include "report/pdf_file_target.h"
+#include "report/temporary_folder.h"
 
 namespace radevore::report {
 
@@ -27,7 +28,7 @@ ReportOutcome QtReportSystem::RunReport(const Callback& beforePrint, const Callb
   // The pages go into a file with a temporary name as they are drawn: beside the final name for
   // a PDF job, so that publishing it is a rename; in the temporary folder for a printer. Leaving
   // this function any other way than by handing the job over removes it.
-  JobFile file(pdfDirectory_ ? pdfDirectory_->path : QDir::tempPath());
+  JobFile file(pdfDirectory_ ? pdfDirectory_->path : temporaryFolder());
   PdfFileTarget pages(file);
   QtReportCanvas canvas(service_, choice_, pages);
   canvas.useFaces(faces_);

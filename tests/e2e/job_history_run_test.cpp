@@ -72,8 +72,9 @@ TEST_F(JobHistoryRun, ListsThePrintedAndTheFailedRunNewestFirstAndReprintsTheSam
   EXPECT_TRUE(lines[0].startsWith("2  ")) << lines[0].toStdString();
   EXPECT_TRUE(lines[0].contains("  RT01  ")) << lines[0].toStdString();
   EXPECT_TRUE(lines[0].contains("  failed  ")) << lines[0].toStdString();
-  // Its output could not be opened, so it drew no label.
-  EXPECT_TRUE(lines[0].contains(" 0 labels ")) << lines[0].toStdString();
+  // Its output could not be opened, so it drew no page; its 3 labels were fetched and wait again.
+  EXPECT_TRUE(lines[0].contains(" 3 labels  0 pages  -  failed  Rótulo articulo " + labelCode(6)))
+      << lines[0].toStdString();
   EXPECT_TRUE(lines[0].contains(QStringLiteral("Cannot create file \"%1/").arg(out_.file("gone"))))
       << lines[0].toStdString();
   EXPECT_TRUE(lines[1].startsWith("1  ")) << lines[1].toStdString();
@@ -180,6 +181,33 @@ TEST_F(JobHistoryRun, APrinterJobKeepsItsDocumentAndIsReprintedOnThatPrinter) {
   Finished refused = run({"--reprint", "1"});
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_TRUE(refused.err.contains(queue)) << refused.err.toStdString();
+}
+
+// A journal that cannot be read is said so, not listed as empty: a file that is no database, a
+// folder where the database should be.
+TEST_F(JobHistoryRun, AnUnreadableJournalIsSaidAndEndsWithStatusOne) {
+  for (const bool folder : {false, true}) {
+    const QString state = out_.file(folder ? "state-folder" : "state-garbage");
+    const QString database = state + "/radevore/journal.sqlite";
+    ASSERT_TRUE(QDir().mkpath(state + "/radevore"));
+    if (folder) {
+      ASSERT_TRUE(QDir().mkpath(database));
+    } else {
+      QFile garbage(database);
+      ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+      garbage.write(QByteArray(4096, 'x'));
+    }
+    const Finished history = run({"--history"}, state);
+    EXPECT_EQ(history.exitCode, 1) << folder;
+    EXPECT_TRUE(history.out.isEmpty()) << history.out.toStdString();
+    EXPECT_TRUE(history.err.startsWith(
+        QStringLiteral("No se pudo leer el historial de trabajos en %1/radevore: ").arg(state)))
+        << history.err.toStdString();
+  }
+  // An empty journal is no error.
+  const Finished empty = run({"--history"});
+  EXPECT_EQ(empty.exitCode, 0) << empty.err.toStdString();
+  EXPECT_TRUE(empty.out.isEmpty());
 }
 
 TEST_F(JobHistoryRun, AnUnwritableJournalIsSaidOnceAndTheRunStillPrints) {

@@ -114,10 +114,12 @@ TEST_P(CatalogueLookupFault, TheRunFailsWithTheDatabasesErrorAndKeepsEveryLabel)
   EXPECT_TRUE(messages.texts()[0].contains(u"conversion error", Qt::CaseInsensitive))
       << messages.texts()[0].toStdString();
   EXPECT_TRUE(reports.printed.isEmpty());
-  // Later labels fail in the middle of the job: the first batch of records has been drawn.
+  // Later labels fail in the middle of the job, at the failing article's label: every label
+  // before it has been drawn (its batch's other articles were answered), and that one up to the
+  // element that asks for the value.
   if (GetParam().failingLabel > 500) {
-    EXPECT_GE(reports.drawn().size(), 500);
-    EXPECT_LT(reports.drawn().size(), GetParam().failingLabel);
+    EXPECT_GE(reports.drawn().size(), GetParam().failingLabel - 1);
+    EXPECT_LE(reports.drawn().size(), GetParam().failingLabel);
   }
   const testing::LabelBalance failed = testing::labelBalance(
       queuedBefore_, reports.printed, testing::queuedArticles(company_, "RT01"));

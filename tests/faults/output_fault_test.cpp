@@ -12,7 +12,9 @@
 #include <QProcess>
 #include <QThread>
 #include <cstring>
+#include <functional>
 #include <iostream>
+#include <optional>
 
 #include "support/cups_server.h"
 #include "support/label_ledger.h"
@@ -106,6 +108,61 @@ TEST_F(QueueFaults, PausedQueueTakesTheJobAndTheLabelsLeaveTheQueue) {
   cups().runTool(QStringLiteral("cupsenable"), {queue});
 }
 
+// A TMPDIR that a printer job's temporary file cannot go to (none, empty, a folder that is gone, a
+// file): the file goes to /tmp instead, and the job prints on its paper and takes its labels off
+// the queue.
+struct TmpdirCase {
+  const char* name;
+  std::function<std::optional<QString>(const LedgerInstallation&)> value;
+};
+
+class UnusableTmpdir : public ::testing::TestWithParam<TmpdirCase> {
+ protected:
+  void SetUp() override { ASSERT_EQ(sharedCupsServer().failure(), QString()); }
+};
+
+TEST_P(UnusableTmpdir, PrinterJobsStillPrintEveryLabelOnce) {
+  CupsServer& cups = sharedCupsServer();
+  const QString queue = QStringLiteral("FallaTmp") + QString::fromLatin1(GetParam().name);
+  cups.addZebraQueue(queue);
+  LedgerInstallation shop;
+  shop.setPrinter(queue);
+  shop.queueLabels(12, 'T');
+  const QStringList before = shop.queued();
+  QFile file(QDir(shop.tempDir()).filePath(QStringLiteral("a-file")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  shop.setTmpdir(GetParam().value(shop));
+
+  const ProgramEnd end = shop.run(shop.arguments(false));
+  ASSERT_TRUE(end.finished);
+  EXPECT_EQ(end.exitCode, 0) << end.standardError.toStdString();
+  const QStringList printed = printedOn(cups, queue);
+  EXPECT_TRUE(labelBalance(before, printed, shop.queued()).balanced());
+  EXPECT_EQ(printed, before);
+  EXPECT_TRUE(shop.queued().isEmpty());
+  // The queue's own paper of the format's size: its description was read through a temporary
+  // file too.
+  const auto jobs = cups.completedJobs(queue, 1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].media.toStdString(), "w288h180");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableTmpdir,
+    ::testing::Values(
+        TmpdirCase{"Unset", [](const LedgerInstallation&) { return std::optional<QString>(); }},
+        TmpdirCase{"Empty", [](const LedgerInstallation&) { return std::optional<QString>(""); }},
+        TmpdirCase{"Gone",
+                   [](const LedgerInstallation& shop) {
+                     return std::optional<QString>(shop.tempDir() + QStringLiteral("/gone"));
+                   }},
+        TmpdirCase{"AFile",
+                   [](const LedgerInstallation& shop) {
+                     return std::optional<QString>(shop.tempDir() + QStringLiteral("/a-file"));
+                   }}),
+    [](const ::testing::TestParamInfo<TmpdirCase>& info) { return std::string(info.param.name); });
+
 // A scheduler that hangs: the run ends with an error naming the print server once its request
 // has waited 30 seconds, instead of holding the program, and every label stays queued.
 TEST_F(QueueFaults, FrozenSchedulerEndsTheRunWithAnErrorAndKeepsTheLabels) {
@@ -136,11 +193,14 @@ TEST_F(QueueFaults, FrozenSchedulerEndsTheRunWithAnErrorAndKeepsTheLabels) {
 // A file system of its own for a folder, mounted for the life of the object (needs root).
 class SmallDisk {
  public:
-  SmallDisk(const QString& folder, const QString& size) : folder_(folder) {
-    mounted_ =
-        QProcess::execute(QStringLiteral("mount"),
-                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                           QStringLiteral("size=") + size, QStringLiteral("tmpfs"), folder}) == 0;
+  // `options`: further mount options ("ro" for a file system that takes no files).
+  SmallDisk(const QString& folder, const QString& size, const QString& options = {})
+      : folder_(folder) {
+    QString all = QStringLiteral("size=") + size;
+    if (!options.isEmpty()) all += u',' + options;
+    mounted_ = QProcess::execute(QStringLiteral("mount"),
+                                 {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                  QStringLiteral("-o"), all, QStringLiteral("tmpfs"), folder}) == 0;
   }
   ~SmallDisk() {
     if (mounted_) QProcess::execute(QStringLiteral("umount"), {folder_});
@@ -194,6 +254,33 @@ TEST(OutputFaults, PdfFolderThatCannotTakeFilesKeepsTheLabels) {
   EXPECT_TRUE(end.standardError.contains(QStringLiteral("Cannot create file \"/proc/version/pdf/")))
       << end.standardError.toStdString();
   EXPECT_EQ(shop.queued(), before);
+}
+
+// A PDF folder on a file system mounted read only: the error names the folder and the system's
+// reason, nothing is written and every label stays queued; once the folder takes files again the
+// next run prints them once.
+TEST(OutputFaults, ReadOnlyPdfFolderNamesTheFolderAndKeepsTheLabels) {
+  LedgerInstallation shop;
+  shop.queueLabels(7, 'R');
+  const QStringList before = shop.queued();
+  {
+    const SmallDisk disk(shop.pdfDir(), QStringLiteral("1m"), QStringLiteral("ro"));
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a file system here";
+    const ProgramEnd end = shop.run(shop.arguments(true));
+    ASSERT_TRUE(end.finished);
+    EXPECT_EQ(end.exitCode, 1);
+    EXPECT_TRUE(end.standardError.contains(QStringLiteral("\"") + shop.pdfDir() + u'/'))
+        << end.standardError.toStdString();
+    EXPECT_TRUE(end.standardError.contains(QString::fromLocal8Bit(std::strerror(EROFS))))
+        << end.standardError.toStdString();
+    EXPECT_TRUE(shop.filesInPdfDir().isEmpty());
+    EXPECT_EQ(shop.queued(), before);
+  }
+  const ProgramEnd again = shop.run(shop.arguments(true));
+  EXPECT_EQ(again.exitCode, 0) << again.standardError.toStdString();
+  ASSERT_EQ(shop.pdfs().size(), 1);
+  EXPECT_TRUE(labelBalance(before, codesInPdf(shop.pdfs()[0]), shop.queued()).balanced());
+  EXPECT_TRUE(shop.queued().isEmpty());
 }
 
 // The program killed while it writes the PDF: the half-written file never has a final name, nothing

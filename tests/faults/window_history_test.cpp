@@ -60,8 +60,11 @@ TEST(WindowHistory, ListsPrintedAndFailedRunsNewestFirstAndReprintsThePrintedPag
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0][Id], "2");
   EXPECT_EQ(rows[0][Prefix], "RT01");
-  EXPECT_EQ(rows[0][Labels], "0");  // its output could not be opened: no label drawn
+  // Its output could not be opened: no page drawn; its 3 labels were fetched and wait again.
+  EXPECT_EQ(rows[0][Labels], "3");
+  EXPECT_EQ(rows[0][Pages], "0");
   EXPECT_EQ(rows[0][Outcome], "error");
+  EXPECT_EQ(rows[0][Title], QStringLiteral("Rótulo articulo ") + labelCode(6));
   EXPECT_EQ(rows[1][Id], "1");
   EXPECT_EQ(rows[1][Prefix], "RT01");
   EXPECT_EQ(rows[1][Labels], "5");

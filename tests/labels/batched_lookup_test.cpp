@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include "db/statement.h"
 #include "labels/label_record_source.h"
 #include "labels/queries.h"
@@ -40,7 +42,8 @@ class BatchedLookupTest : public ::testing::Test {
   }
 
   BatchedLookup unitAndBarcode(db::Transaction& tr) {
-    return BatchedLookup(attachment_, tr, queries::kUnitAndBarcodeOfArticles);
+    return BatchedLookup(attachment_, tr, queries::kUnitAndBarcodeOfArticles,
+                         queries::kUnitAndBarcodeOfArticle);
   }
 
   // What the unit and bar code of one article asked on its own answer: the first row, or
@@ -56,6 +59,17 @@ class BatchedLookupTest : public ::testing::Test {
     return values;
   }
 
+  // How many rows the statement of one article answers.
+  qsizetype candidates(const QString& code) {
+    return attachment_
+        .query(
+            "select arti_unidad, coba_cod from barras_articulo b, articulo a where a.arti_cod = "
+            "b.arti_cod and a.arti_unidad = b.coba_unidad and a.arti_cod = cast(? as "
+            "varchar(100))",
+            {Value::text(code)})
+        .size();
+  }
+
   void expectSameAsSingleQueries() {
     db::Transaction tr = attachment_.startTransaction(db::TransactionMode::ReadOnly);
     BatchedLookup lookup = unitAndBarcode(tr);
@@ -69,8 +83,14 @@ class BatchedLookupTest : public ::testing::Test {
         EXPECT_EQ(*batched, *expected);
       }
     }
-    // Every announced code answered by one query, repeats and all.
-    EXPECT_EQ(lookup.queries(), 1);
+    // Every announced code answered by one query, repeats and all, and each code with more than
+    // one candidate row once more by its own statement.
+    QSet<QString> several;
+    for (const QString& code : kCodes) {
+      if (candidates(code) > 1) several.insert(code);
+    }
+    EXPECT_TRUE(several.contains(QStringLiteral("DUP")));
+    EXPECT_EQ(lookup.queries(), 1 + several.size());
   }
 
   testing::TempDir dir_;
@@ -99,7 +119,7 @@ TEST_F(BatchedLookupTest, AnIndexOnTheArticleCodeChangesNoAnswer) {
 
 TEST_F(BatchedLookupTest, ColumnLookupsKeepNullsApartFromAbsentRows) {
   db::Transaction tr = attachment_.startTransaction(db::TransactionMode::ReadOnly);
-  BatchedLookup invima(attachment_, tr, queries::kInvimaOfArticles);
+  BatchedLookup invima(attachment_, tr, queries::kInvimaOfArticles, queries::kInvimaOfArticle);
   invima.expect({"DUP", "AB", "Ab", "NOEXISTE"});
   EXPECT_EQ(*invima.find("DUP"), std::vector<Value>{Value()});  // a row with a null
   EXPECT_EQ(*invima.find("AB"), std::vector<Value>{Value::text("")});
@@ -123,13 +143,14 @@ TEST_F(BatchedLookupTest, ACodeNotAnnouncedIsAskedOnceAndLargeAnnouncementsAreSp
   lookup.expect(many);
   EXPECT_EQ(lookup.find("DUP")->at(1), Value::text("9999"));
   for (const QString& code : many) EXPECT_EQ(lookup.find(code) == nullptr, code != u"DUP");
-  EXPECT_EQ(lookup.queries(), 3);
+  // DUP, with two bar codes of its unit, once more on its own.
+  EXPECT_EQ(lookup.queries(), 4);
 
   // Forgotten answers are asked again, and come back the same.
   lookup.forget();
   EXPECT_EQ(lookup.find("DUP")->at(1), Value::text("9999"));
   EXPECT_EQ(lookup.find("X7"), nullptr);
-  EXPECT_EQ(lookup.queries(), 5);
+  EXPECT_EQ(lookup.queries(), 7);
 }
 
 // The record stream: labels read a batch at a time, their unit and bar code from one query per
@@ -160,8 +181,11 @@ TEST_F(BatchedLookupTest, TheRecordStreamAsksOncePerBatchOfNewArticles) {
   }
   EXPECT_EQ(count, 1200);
   EXPECT_EQ(batches, (std::vector<qsizetype>{100, 500, 500, 100}));
-  EXPECT_EQ(stream.lookupQueries(), 1);
+  // One for the articles, one for DUP's own statement (two bar codes of its unit).
+  EXPECT_EQ(stream.lookupQueries(), 2);
   EXPECT_EQ(stream.next(), nullptr);
+  stream.close();
+  EXPECT_EQ(attachment_.threadRule()->strayUses(), 0);
   tr.commit();
 }
 

@@ -268,6 +268,8 @@ TEST_P(LabelRecordReadAhead, KeepsTheProcedureOrderUpToAnErrorAndLeavesEveryLabe
     }
   }
   tr.rollback();
+  // Only the reading thread used the connection while it read.
+  EXPECT_EQ(company.threadRule()->strayUses(), 0);
 
   EXPECT_EQ(handedOut, queued.mid(0, c.handedOut));
   EXPECT_EQ(testing::queuedArticles(company, "RT01"), queued);

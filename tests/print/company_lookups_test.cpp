@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
+#include "core/error.h"
 #include "db/db_error.h"
 #include "support/fixture_db.h"
 
@@ -170,6 +172,29 @@ TEST_F(CompanyLookupsTest, QueriesRunOnlyWhenAskedAndTheirErrorsPropagate) {
   } catch (const db::DbError& e) {
     EXPECT_TRUE(e.text().contains("AUDITORIA", Qt::CaseInsensitive)) << e.what();
   }
+}
+
+// In a print run nothing is asked from article() and audit(): what was expected and announced is
+// answered, anything else is an error without a query.
+TEST_F(CompanyLookupsTest, OnlyKeptAnswersAsksNothingMore) {
+#ifndef QT_NO_DEBUG
+  GTEST_SKIP() << "a debug build stops at a look-up that was not prepared";
+#endif
+  CompanyLookups lookups(attachment_, tr_);
+  lookups.expectArticleLookup(Article::Unidad);
+  lookups.expectAudit(Audit::Usuario, 556);
+  lookups.expectArticles({"00123", "00300"});
+  lookups.onlyKeptAnswers();
+  const int asked = lookups.queries();
+  EXPECT_EQ(lookups.article(Article::Unidad, "00300"), Value::text("KG"));
+  EXPECT_EQ(lookups.audit(Audit::Usuario, 556), Value());  // its latest insertion has no user
+  for (const auto& ask : std::vector<std::function<void()>>{
+           [&] { lookups.article(Article::Unidad, "00400"); },  // not announced
+           [&] { lookups.article(Article::Invima, "00123"); },  // not expected
+           [&] { lookups.audit(Audit::Fecha, 556); }}) {        // not expected
+    EXPECT_THROW(ask(), Error);
+  }
+  EXPECT_EQ(lookups.queries(), asked);
 }
 
 // ARTI_INVIMA computed by a function that waits while GATE has a row, counting in GATE_WAITS the

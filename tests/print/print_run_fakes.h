@@ -86,7 +86,8 @@ struct NoPrinters : report::PrintService {
 // A report system that runs each job on a RecordingCanvas and keeps the canvases.
 struct RecordingReportSystem : report::ReportSystem {
   std::vector<std::unique_ptr<report::RecordingCanvas>> jobs;
-  std::function<void(report::RecordingCanvas&)> duringPrint;  // runs inside the print callback
+  std::function<void(report::RecordingCanvas&)> duringPrint;    // runs inside the print callback
+  std::function<void(report::RecordingCanvas&)> beforeDrawing;  // runs before the print callback
   bool cancel = false;
 
   report::ReportOutcome RunReport(const Callback& beforePrint, const Callback& print) override {
@@ -94,10 +95,17 @@ struct RecordingReportSystem : report::ReportSystem {
     report::RecordingCanvas& c = *canvas;
     jobs.push_back(std::move(canvas));
     beforePrint(c);
+    if (beforeDrawing) beforeDrawing(c);
     print(c);
     if (duringPrint) duringPrint(c);
     return cancel ? report::ReportOutcome::Cancelled : report::ReportOutcome::Printed;
   }
+};
+
+// Keeps what each finished run told the journal.
+struct RecordedRuns : print::JobRecorder {
+  std::vector<print::FinishedRun> runs;
+  void recordRun(const print::FinishedRun& run) override { runs.push_back(run); }
 };
 
 }  // namespace radevore::testing

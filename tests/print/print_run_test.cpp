@@ -22,6 +22,7 @@ using testing::FakeAliases;
 using testing::FakePrintWindow;
 using testing::FakeSettings;
 using testing::NoPrinters;
+using testing::RecordedRuns;
 using testing::RecordingMessages;
 using testing::RecordingReportSystem;
 
@@ -306,6 +307,66 @@ TEST_F(PrintRunTest, FailedPdfJobKeepsItsLabelsAndTheNextRunPrintsThemOnce) {
   ASSERT_TRUE(info.waitForFinished(30000));
   EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains("Rótulo articulo 00123"));
 }
+
+// Eighty labels: four pages of 24, all fetched with the first batch. A job that ends half-way,
+// stopped or failed, is journalled with every label it fetched (they are all waiting again), the
+// pages it drew so far and its title; its labels stay queued.
+struct HalfWayEnd {
+  const char* name;
+  int stopAtPage;  // the job ends once this page has begun
+  bool fail;       // an error of the report system instead of a stop
+};
+
+class JobEndingHalfWay : public PrintRunTest, public ::testing::WithParamInterface<HalfWayEnd> {};
+
+TEST_P(JobEndingHalfWay, IsJournalledWithTheFetchedLabelsPagesSoFarAndTitle) {
+  QStringList articles;
+  for (int i = 1; i <= 80; ++i) articles << QStringLiteral("H%1").arg(i, 4, 10, QLatin1Char('0'));
+  build(queue("RT01", articles));
+  RecordingReportSystem reports;
+  PrintRun run = makeRun(reports);
+  RecordedRuns journal;
+  run.recordRunsWith(journal);
+  window_.prefixText = "RT01";
+  const HalfWayEnd& c = GetParam();
+  reports.beforeDrawing = [&](report::RecordingCanvas& canvas) {
+    // The hook of a NewPage runs before the canvas counts the page it begins.
+    if (c.fail) {
+      canvas.setAfterCallHook([&canvas, &c](const report::CanvasCall& call) {
+        if (call.op == u"NewPage" && canvas.page() + 1 == c.stopAtPage)
+          canvas.throwOn(QStringLiteral("PrintAt"), QStringLiteral("Printer out of paper"));
+      });
+    } else {
+      canvas.setAfterCallHook([&canvas, &c, &run](const report::CanvasCall& call) {
+        if (call.op == u"NewPage" && canvas.page() + 1 == c.stopAtPage) run.cancel();
+      });
+    }
+  };
+
+  const PrintRunResult result = run.SpeedButton3Click(&company_);
+  EXPECT_EQ(result, c.fail ? PrintRunResult::Failed : PrintRunResult::Cancelled);
+  ASSERT_EQ(reports.jobs.size(), 1u);
+  // The job did stop half-way: fewer labels drawn than fetched.
+  const QStringList drawn = printed(*reports.jobs[0]).filter(QRegularExpression("^H\\d{4}$"));
+  ASSERT_LT(drawn.size(), 80);
+  ASSERT_EQ(journal.runs.size(), 1u);
+  const FinishedRun& recorded = journal.runs[0];
+  EXPECT_EQ(recorded.outcome, c.fail ? QStringLiteral("failed") : QStringLiteral("cancelled"));
+  EXPECT_EQ(recorded.labels, 80);
+  EXPECT_EQ(recorded.pages, c.stopAtPage);
+  EXPECT_EQ(recorded.pages, reports.jobs[0]->page());
+  EXPECT_EQ(recorded.title, QStringLiteral("Rótulo articulo H0001"));
+  EXPECT_EQ(recorded.error, c.fail ? QStringLiteral("Printer out of paper") : QString());
+  EXPECT_EQ(queued("RT01"), 80);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, JobEndingHalfWay,
+                         ::testing::Values(HalfWayEnd{"StoppedOnPage2", 2, false},
+                                           HalfWayEnd{"StoppedOnPage3", 3, false},
+                                           HalfWayEnd{"FailedOnPage2", 2, true}),
+                         [](const ::testing::TestParamInfo<HalfWayEnd>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace radevore::print

@@ -96,7 +96,11 @@ QProcessEnvironment LedgerInstallation::environment() const {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("XDG_CONFIG_DIRS"), config_.path());
-  env.insert(QStringLiteral("TMPDIR"), tempDir());
+  if (tmpdir_) {
+    env.insert(QStringLiteral("TMPDIR"), *tmpdir_);
+  } else {
+    env.remove(QStringLiteral("TMPDIR"));
+  }
   return env;
 }
 

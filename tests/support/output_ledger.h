@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "support/fixture_db.h"
 
@@ -32,6 +33,9 @@ class LedgerInstallation {
 
   QString pdfDir() const { return out_.file(QStringLiteral("pdf")); }
   QString tempDir() const { return out_.file(QStringLiteral("tmp")); }
+  // TMPDIR of the program's environment from now on: the value given, or none at all (nullopt);
+  // tempDir() until this is called.
+  void setTmpdir(std::optional<QString> value) { tmpdir_ = std::move(value); }
   // The *.pdf files in the PDF folder, by name.
   QStringList pdfs() const;
   // Every file in the PDF folder, hidden ones included.
@@ -39,7 +43,8 @@ class LedgerInstallation {
 
   // The unattended command line for FL01 and price list 1, with --once; with --pdf when asked.
   QStringList arguments(bool pdf) const;
-  // The program's environment: offscreen, this installation's settings, TMPDIR = tempDir().
+  // The program's environment: offscreen, this installation's settings, TMPDIR = tempDir() (or as
+  // setTmpdir() says).
   QProcessEnvironment environment() const;
   // Starts the program with the arguments (through `wrapper` when given: a shell line that ends
   // in `exec "$@"`), calls `whileRunning` with its process id once it runs, and waits up to
@@ -52,6 +57,7 @@ class LedgerInstallation {
   TempDir config_;
   TempDir out_;
   Installation installation_;
+  std::optional<QString> tmpdir_ = tempDir();
 };
 
 // The article codes printed in a PDF (every word made of a capital letter and five digits).
