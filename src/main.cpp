@@ -19,6 +19,7 @@
 #include "app/message_box_messages.h"
 #include "app/outage_notices.h"
 #include "app/run_summary.h"
+#include "app/service_notifier.h"
 #include "app/stderr_messages.h"
 #include "app/termination_signals.h"
 #include "app/unattended_start.h"
@@ -154,6 +155,10 @@ int runProgram(int argc, char** argv, const CommandLine& line) {
   QObject::connect(&termination, &app::TerminationSignals::requested, &application,
                    [] { QCoreApplication::exit(0); });
 
+  // Under systemd (a notify unit) the service says when it is up, what it is doing, and that its
+  // event loop still turns.
+  std::optional<app::ServiceNotifier> notifier;
+  if (line.service) notifier.emplace();
   print::PrintRun run(window, keeper, *reports, fdm.configuration(), fdm.printerAliases(),
                       printers);
   // The installation's bar-code faces (fuentes.cfg) beside the built-in ones, for the jobs and
@@ -232,7 +237,8 @@ int runProgram(int argc, char** argv, const CommandLine& line) {
     // A trigger dropped during a run has nothing to tell (and the run's job is not its own).
     if (result == PrintRunResult::Busy) return result;
     const app::RunSummary summary = summaries.finish(result, run.lastRun(), keeper.inOutage());
-    if (!line.headless()) window.showLastRun(summary);
+    if (!line.once) window.showLastRun(summary);
+    if (notifier) notifier->status(window.statusText());
     // The job went to the default printer: a warning, never a box that waits for somebody.
     if (!summary.warning.isEmpty()) {
       if (line.service) {
@@ -282,6 +288,11 @@ int runProgram(int argc, char** argv, const CommandLine& line) {
             &application, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
       });
 
+  start.onLoggedIn([&] {
+    if (!notifier) return;
+    notifier->status(window.statusText());
+    notifier->ready();
+  });
   if (!line.headless()) {
     QObject::connect(&window, &app::Tflabrions::activated, &window, [&] { start.FormActivate(); });
     window.show();
@@ -313,6 +324,7 @@ int runProgram(int argc, char** argv, const CommandLine& line) {
   // (no window at all, offscreen, no window manager) it runs once the message loop has started.
   QTimer::singleShot(0, &window, [&] { start.FormActivate(); });
   const int status = application.exec();
+  if (notifier) notifier->stopping();
   if (line.service) {
     log.info(stopStatus == 0 ? QStringLiteral("Servicio detenido")
                              : QStringLiteral("Servicio detenido durante una impresión"));

@@ -276,6 +276,12 @@ void Tflabrions::showConnection() {
   }
 }
 
+QString Tflabrions::statusText() const {
+  QStringList facts{EstadoLinea->connectionText(), EstadoLinea->lastRunText()};
+  facts.removeAll(QString());
+  return facts.join(QStringLiteral("; "));
+}
+
 void Tflabrions::showLastRun(const RunSummary& summary) {
   EstadoLinea->setLastRun(summary);
 }

@@ -112,6 +112,8 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   void showLastRun(const RunSummary& summary);
   // A company connection that broke (the error's text) and came back.
   void showConnectionLost(const QString& error);
+  // The status line's facts on one line: the connection and the last run.
+  QString statusText() const;
   void showConnectionBack();
   const RunStatusLine& statusLine() const { return *EstadoLinea; }
 

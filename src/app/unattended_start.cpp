@@ -27,6 +27,7 @@ void UnattendedStart::FormActivate() {
     window_.CiaExit();
     window_.choosePrefixByKey(prefix);
     window_.choosePriceListByKey(parameters_.value(6));
+    if (loggedIn_) loggedIn_();
     if (fdm_.nexoraState() == ConnectionState::Open) {
       outcome.kind = UnattendedOutcome::Kind::Ran;
       outcome.result = window_.SpeedButton3Click();

@@ -28,11 +28,14 @@ struct UnattendedOutcome {
 class UnattendedStart {
  public:
   using Finished = std::function<void(const UnattendedOutcome&)>;
+  using LoggedIn = std::function<void()>;
 
   // `parameters`: the positional parameters, position 0 the program.
   UnattendedStart(Tflabrions& window, Fdm& fdm, QStringList parameters, Finished finished = {});
 
   void FormActivate();
+  // Called once the login of the start has succeeded or failed, before its print run.
+  void onLoggedIn(LoggedIn loggedIn) { loggedIn_ = std::move(loggedIn); }
   bool done() const { return done_; }
 
  private:
@@ -40,6 +43,7 @@ class UnattendedStart {
   Fdm& fdm_;
   QStringList parameters_;
   Finished finished_;
+  LoggedIn loggedIn_;
   bool done_ = false;
 };
 

@@ -222,6 +222,9 @@ std::optional<JournalEntry> JobJournal::find(qint64 id) {
 }
 
 QString defaultJournalFolder() {
+  // A systemd unit's StateDirectory= is the service's own folder (a unit may run without HOME).
+  const QString unitState = qEnvironmentVariable("STATE_DIRECTORY").section(u':', 0, 0);
+  if (!unitState.isEmpty()) return unitState;
   QString state = qEnvironmentVariable("XDG_STATE_HOME");
   if (state.isEmpty()) state = QDir::homePath() + QStringLiteral("/.local/state");
   return QDir(state).filePath(QStringLiteral("radevore"));
