@@ -78,7 +78,8 @@ class JobJournal {
   bool warned_ = false;
 };
 
-// $XDG_STATE_HOME/radevore, by default ~/.local/state/radevore.
+// $STATE_DIRECTORY (a systemd unit's StateDirectory=) when set, else $XDG_STATE_HOME/radevore, by
+// default ~/.local/state/radevore.
 QString defaultJournalFolder();
 
 }  // namespace radevore::print
