@@ -1,11 +1,13 @@
 #include "db/attachment.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "core/code_page.h"
 #include "db/db_error.h"
 #include "db/fb_api.h"
 #include "db/message_codec.h"
+#include "db/request_watch.h"
 #include "db/statement.h"
 #include "db/statement_impl.h"
 #include "db/text_codec.h"
@@ -57,6 +59,10 @@ std::vector<unsigned char> buildDpb(const ConnectionParams& p, int pageSize = 0,
   // Never sent to a server: there it would set the cache of the whole database for everybody
   // when this attachment happened to be the first.
   if (!isServerDatabase(p.database)) dpb->insertString(&st, isc_dpb_config, kEmbeddedEngineConfig);
+  // The client waits this long for the server to connect and accept the login, instead of its
+  // configured 180 s; whole seconds, at least one.
+  const auto limit = std::chrono::ceil<std::chrono::seconds>(p.requestLimit).count();
+  if (limit > 0) dpb->insertInt(&st, isc_dpb_connect_timeout, static_cast<int>(limit));
   if (pageSize > 0) dpb->insertInt(&st, isc_dpb_page_size, pageSize);
   if (!defaultCharset.isEmpty())
     dpb->insertString(&st, isc_dpb_set_db_charset, defaultCharset.toUtf8().constData());
@@ -92,9 +98,19 @@ struct Attachment::Impl {
   ConnectionParams params;
   fb::Ref<Firebird::IAttachment> att;
   unsigned charset = kCharsetNone;
+  std::shared_ptr<RequestWatch> watch;  // shared with the statements and transactions
+
+  void watchRequests() {
+    if (params.requestLimit.count() > 0) {
+      watch = std::make_shared<RequestWatch>(att.get(), params.database, params.requestLimit,
+                                             params.ending);
+    }
+  }
 
   void detach() {
     if (!att) return;
+    std::optional<RequestWatch::Request> request;
+    if (watch) request.emplace(*watch);
     Firebird::IStatus* status = fb::master()->getStatus();
     Firebird::CheckStatusWrapper check(status);
     att->detach(&check);
@@ -121,6 +137,7 @@ Attachment Attachment::open(const ConnectionParams& params) {
     a.impl_->charset = charsetIdOf(params.charset);
     a.impl_->att.reset(provider->attachDatabase(&st, params.database.toUtf8().constData(),
                                                 static_cast<unsigned>(dpb.size()), dpb.data()));
+    a.impl_->watchRequests();
     return a;
   });
 }
@@ -137,6 +154,7 @@ Attachment Attachment::create(const ConnectionParams& params, int pageSize,
     a.impl_->charset = charsetIdOf(params.charset);
     a.impl_->att.reset(provider->createDatabase(&st, params.database.toUtf8().constData(),
                                                 static_cast<unsigned>(dpb.size()), dpb.data()));
+    a.impl_->watchRequests();
     return a;
   });
 }
@@ -148,7 +166,7 @@ bool Attachment::isOpen() const {
 void Attachment::close() {
   if (!isOpen()) return;
   try {
-    fb::guarded([&] {
+    watched(impl_->watch.get(), [&] {
       fb::Status st;
       impl_->att->detach(&st);
       impl_->att.take();  // a successful detach releases the interface
@@ -160,6 +178,10 @@ void Attachment::close() {
   }
 }
 
+bool Attachment::abandoned() const {
+  return impl_ && impl_->watch && impl_->watch->abandoned();
+}
+
 const ConnectionParams& Attachment::params() const {
   static const ConnectionParams none;
   return impl_ ? impl_->params : none;
@@ -167,10 +189,11 @@ const ConnectionParams& Attachment::params() const {
 
 Transaction Attachment::startTransaction(TransactionMode mode, int lockTimeoutSeconds) {
   if (!isOpen()) throw DbError(QStringLiteral("The database is not open"));
-  return fb::guarded([&] {
+  return watched(impl_->watch.get(), [&] {
     fb::Status st;
     const std::vector<unsigned char> tpb = buildTpb(mode, lockTimeoutSeconds);
     auto impl = std::make_unique<Transaction::Impl>();
+    impl->watch = impl_->watch;
     impl->tra.reset(
         impl_->att->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data()));
     return Transaction(std::move(impl));
@@ -180,9 +203,10 @@ Transaction Attachment::startTransaction(TransactionMode mode, int lockTimeoutSe
 Statement Attachment::prepare(Transaction& tr, const QString& sql) {
   if (!isOpen()) throw DbError(QStringLiteral("The database is not open"));
   if (!tr.isActive()) throw DbError(QStringLiteral("The transaction is not active"));
-  return fb::guarded([&] {
+  return watched(impl_->watch.get(), [&] {
     fb::Status st;
     auto impl = std::make_unique<Statement::Impl>();
+    impl->watch = impl_->watch;
     impl_->att->addRef();
     impl->att.reset(impl_->att.get());
     impl->textCharset = impl_->charset;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 #include "db/row_set.h"
@@ -25,6 +27,11 @@ struct ConnectionParams {
   QString password;
   QString role = QStringLiteral("RoleName");
   QString charset;  // empty: no connection character set is named (text comes as the column's)
+  // How long each request may wait for the server's answer (the login's connection as well);
+  // past it the attachment is closed and the request fails with DbError::isNoAnswer().
+  std::chrono::milliseconds requestLimit{30000};
+  // Requested when the program ends: requests then get a short grace at most.
+  std::stop_token ending;
 };
 
 // Whether `database` names a database on a server ("host:/path", "host/port:/path") rather
@@ -54,6 +61,8 @@ class Attachment {
 
   bool isOpen() const;
   void close();
+  // A request ran past its time limit and the attachment was closed under it.
+  bool abandoned() const;
   const ConnectionParams& params() const;
 
   // A lock wait ends after `lockTimeoutSeconds` with a lock conflict when it is above 0;

@@ -30,7 +30,7 @@ Cursor& Cursor::operator=(Cursor&& o) noexcept {
 
 std::optional<Row> Cursor::next() {
   if (!impl_ || !impl_->rs) return std::nullopt;
-  return fb::guarded([&]() -> std::optional<Row> {
+  return watched(impl_->watch.get(), [&]() -> std::optional<Row> {
     fb::Status st;
     if (impl_->rs->fetchNext(&st, impl_->buffer.data()) != Firebird::IStatus::RESULT_OK) {
       impl_->rs->close(&st);
@@ -44,7 +44,7 @@ std::optional<Row> Cursor::next() {
 
 void Cursor::close() {
   if (!impl_ || !impl_->rs) return;
-  fb::guarded([&] {
+  watched(impl_->watch.get(), [&] {
     fb::Status st;
     Firebird::IResultSet* rs = impl_->rs.take();
     try {
@@ -60,9 +60,10 @@ Cursor Statement::open(Transaction& tr, const std::vector<Value>& params) {
   if (!isValid()) throw DbError(QStringLiteral("Statement is not prepared"));
   if (!tr.isActive()) throw DbError(QStringLiteral("The transaction is not active"));
   if (!impl_->hasCursor) throw DbError(QStringLiteral("The statement returns no rows"));
-  return fb::guarded([&] {
+  return watched(impl_->watch.get(), [&] {
     fb::Status st;
     auto cursor = std::make_unique<Cursor::Impl>(impl_->out->getMessageLength(&st));
+    cursor->watch = impl_->watch;
     Firebird::ITransaction* tra = tr.handle();
     InputMessage input =
         writeParams(impl_->in.get(), params, impl_->textCharset, impl_->att.get(), tra);

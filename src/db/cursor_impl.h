@@ -3,6 +3,7 @@
 #include "db/cursor.h"
 #include "db/fb_api.h"
 #include "db/message_codec.h"
+#include "db/request_watch.h"
 
 namespace radevore::db {
 
@@ -16,6 +17,7 @@ struct Cursor::Impl {
   std::shared_ptr<const Columns> columns;
   std::shared_ptr<const MessageLayout> layout;
   MessageBuffer buffer;
+  std::shared_ptr<RequestWatch> watch;  // of the attachment; none without a time limit
 };
 
 }  // namespace radevore::db

@@ -4,6 +4,7 @@
 
 #include "db/fb_api.h"
 #include "db/message_codec.h"
+#include "db/request_watch.h"
 #include "db/row_set.h"
 #include "db/statement.h"
 
@@ -18,6 +19,7 @@ struct Statement::Impl {
   std::shared_ptr<const MessageLayout> layout;  // of `out`
   unsigned textCharset = 0;                     // code page of text parameters: the attachment's
   bool hasCursor = false;
+  std::shared_ptr<RequestWatch> watch;  // of the attachment; none without a time limit
 
   RowSet run(Transaction& tr, const std::vector<Value>& params, long maxRows);
 };

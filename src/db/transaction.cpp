@@ -1,5 +1,7 @@
 #include "db/transaction.h"
 
+#include <optional>
+
 #include "db/db_error.h"
 #include "db/transaction_impl.h"
 
@@ -11,6 +13,8 @@ Transaction::Transaction(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Transaction::~Transaction() {
   if (!isActive()) return;
   // Rolled back silently: a destructor has nobody to report to.
+  std::optional<RequestWatch::Request> request;
+  if (impl_->watch) request.emplace(*impl_->watch);
   Firebird::IStatus* status = fb::master()->getStatus();
   Firebird::CheckStatusWrapper check(status);
   impl_->tra->rollback(&check);
@@ -34,7 +38,7 @@ bool Transaction::isActive() const {
 
 void Transaction::commit() {
   if (!isActive()) throw DbError(QStringLiteral("The transaction is not active"));
-  fb::guarded([&] {
+  watched(impl_->watch.get(), [&] {
     fb::Status st;
     impl_->tra->commit(&st);
     impl_->tra.take();  // a successful commit releases the interface
@@ -43,7 +47,7 @@ void Transaction::commit() {
 
 void Transaction::rollback() {
   if (!isActive()) return;
-  fb::guarded([&] {
+  watched(impl_->watch.get(), [&] {
     fb::Status st;
     impl_->tra->rollback(&st);
     impl_->tra.take();
