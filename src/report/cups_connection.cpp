@@ -10,6 +10,8 @@
 #include <cstring>
 #include <thread>
 
+#include "report/termination.h"
+
 namespace radevore::report {
 
 namespace {
@@ -59,6 +61,10 @@ CupsConnection::CupsConnection(std::chrono::milliseconds timeout)
       return;
     }
     if (!localSchedulerIsBusy(host)) return;
+    if (terminationRequested()) {
+      stopped_ = timedOut_ = true;
+      return;
+    }
     std::this_thread::sleep_for(kBusyRetry);
   }
   const std::chrono::milliseconds interval = std::min(kWaitInterval, timeout_);
@@ -73,12 +79,17 @@ CupsConnection::~CupsConnection() {
 int CupsConnection::keepWaiting(http_t* /*http*/, void* self) {
   auto* connection = static_cast<CupsConnection*>(self);
   connection->waitedMs_ += std::min(kWaitInterval, connection->timeout_).count();
-  if (connection->waitedMs_ < connection->timeout_.count()) return 1;
+  // The program is ending: a scheduler that has not answered by now is not waited for.
+  if (terminationRequested()) connection->stopped_ = true;
+  if (connection->waitedMs_ < connection->timeout_.count() && !connection->stopped_) return 1;
   connection->timedOut_ = true;
   return 0;
 }
 
 QString CupsConnection::timeoutText() const {
+  if (stopped_) {
+    return QStringLiteral("Print server %1 did not answer before the program ended").arg(server_);
+  }
   return QStringLiteral("Print server %1 did not answer within %2 seconds")
       .arg(server_)
       .arg(static_cast<double>(timeout_.count()) / 1000.0);

@@ -12,7 +12,9 @@ inline constexpr std::chrono::milliseconds kCupsTimeout{30000};
 
 // One connection to the CUPS scheduler the client library is configured for (CUPS_SERVER,
 // client.conf, the local socket), with every request bounded by a timeout: a scheduler that
-// stops answering ends the request with timedOut() instead of blocking the program.
+// stops answering ends the request with timedOut() instead of blocking the program. Once the
+// program is ending (terminationRequested()), a request is given up at the next wait interval
+// (a second) instead.
 class CupsConnection {
  public:
   explicit CupsConnection(std::chrono::milliseconds timeout = kCupsTimeout);
@@ -39,6 +41,7 @@ class CupsConnection {
   std::chrono::milliseconds timeout_;
   http_t* http_ = nullptr;
   bool timedOut_ = false;
+  bool stopped_ = false;  // given up because the program is ending
   qint64 waitedMs_ = 0;
 };
 
