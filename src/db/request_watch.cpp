@@ -54,7 +54,9 @@ void RequestWatch::end() {
 
 RequestWatch::Clock::time_point RequestWatch::deadline() const {
   Clock::time_point due = started_ + limit_;
-  if (ending_) due = std::min(due, std::max(started_, *ending_) + kEndingGrace);
+  // One grace for everything after the end was asked: a server that has not answered by then
+  // is not waited for again by the next request (the detach of the other connection).
+  if (ending_) due = std::min(due, *ending_ + kEndingGrace);
   return due;
 }
 

@@ -16,8 +16,9 @@ namespace radevore::db {
 
 // How long one database request may wait for its answer, unless the connection asks otherwise.
 inline constexpr std::chrono::milliseconds kDefaultRequestLimit{30000};
-// Once the program is ending, a request gets this much more time at most: enough for the commit
-// of a job already handed over, short enough to end within seconds when the server is gone.
+// Once the program is ending, its requests get this much more time at most, all of them
+// together: enough for the commit of a job already handed over, short enough to end within
+// seconds when the server is gone.
 inline constexpr std::chrono::milliseconds kEndingGrace{2000};
 
 // Watches the requests of one attachment from a thread of its own. A request that runs past its
@@ -27,8 +28,8 @@ inline constexpr std::chrono::milliseconds kEndingGrace{2000};
 // attachment is of no further use; the caller logs in again.
 class RequestWatch {
  public:
-  // `ending` is requested when the program ends: requests in progress and later ones then get
-  // kEndingGrace at most.
+  // `ending` is requested when the program ends: requests in progress and later ones then end
+  // kEndingGrace after it at the latest.
   RequestWatch(Firebird::IAttachment* attachment, QString database, std::chrono::milliseconds limit,
                std::stop_token ending);
   ~RequestWatch();
