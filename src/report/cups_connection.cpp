@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "report/termination.h"
@@ -19,6 +21,9 @@ namespace {
 // The library calls the timeout callback after each interval without progress; short intervals
 // let the total wait be counted against the timeout.
 constexpr std::chrono::milliseconds kWaitInterval{1000};
+
+// How often a request in progress looks whether the program is ending.
+constexpr std::chrono::milliseconds kEndingCheck{100};
 
 // How often a busy local scheduler is asked again for a connection.
 constexpr std::chrono::milliseconds kBusyRetry{50};
@@ -46,6 +51,11 @@ bool localSchedulerIsBusy(const QByteArray& path) {
 
 CupsConnection::CupsConnection(std::chrono::milliseconds timeout)
     : server_(QString::fromUtf8(cupsServer())), timeout_(timeout) {
+  // The program is ending: no new request is started, since the scheduler may not answer it.
+  if (terminationRequested()) {
+    stopped_ = timedOut_ = true;
+    return;
+  }
   const QByteArray host = server_.toUtf8();
   QElapsedTimer waited;
   waited.start();
@@ -70,9 +80,29 @@ CupsConnection::CupsConnection(std::chrono::milliseconds timeout)
   const std::chrono::milliseconds interval = std::min(kWaitInterval, timeout_);
   httpSetTimeout(http_, static_cast<double>(interval.count()) / 1000.0,
                  &CupsConnection::keepWaiting, this);
+  // Not every wait of the library asks the timeout callback: once the program is ending, the
+  // socket is shut down under the request, which then returns at once.
+  endWatch_ = std::jthread([this, fd = httpGetFd(http_)](std::stop_token stop) {
+    std::mutex mutex;
+    std::condition_variable_any never;
+    std::unique_lock lock(mutex);
+    while (!stop.stop_requested()) {
+      if (terminationRequested()) {
+        stopped_ = true;
+        ::shutdown(fd, SHUT_RDWR);
+        return;
+      }
+      never.wait_for(lock, stop, kEndingCheck, [] { return false; });
+    }
+  });
 }
 
 CupsConnection::~CupsConnection() {
+  // The watch goes first: it may use the socket until then.
+  if (endWatch_.joinable()) {
+    endWatch_.request_stop();
+    endWatch_.join();
+  }
   if (http_) httpClose(http_);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "report/cups_connection.h"
+#include "report/job_cancelled.h"
 #include "report/paper_units.h"
 #include "report/report_system.h"
 
@@ -42,6 +43,7 @@ class Destinations {
     if (connection_.connected()) count_ = cupsGetDests2(connection_.http(), &dests_);
     // No scheduler means no printers; a scheduler that does not answer is an error, since it
     // may well have the printer the job is meant for.
+    if (connection_.stopped()) throw JobCancelled();
     if (connection_.timedOut()) throw ReportError(connection_.timeoutText());
   }
   ~Destinations() { cupsFreeDests(count_, dests_); }
@@ -69,6 +71,7 @@ void readPpd(CupsConnection& connection, const QByteArray& queue, PrinterDetails
   time_t modified = 0;
   const http_status_t status =
       cupsGetPPD3(connection.http(), queue.constData(), &modified, path, sizeof path);
+  if (connection.stopped()) throw JobCancelled();
   if (connection.timedOut()) throw ReportError(connection.timeoutText());
   if (status != HTTP_STATUS_OK) return;
   const std::unique_ptr<ppd_file_t, PpdCloser> ppd(ppdOpenFile(path));
