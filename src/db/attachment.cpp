@@ -127,6 +127,25 @@ Attachment::Attachment(Attachment&&) noexcept = default;
 Attachment& Attachment::operator=(Attachment&&) noexcept = default;
 
 Attachment Attachment::open(const ConnectionParams& params) {
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    return attach(params);
+  } catch (const DbError& error) {
+    // The client gives up a login at the connect time limit with a text of its own ("connection
+    // rejected by remote interface"): a failure that took that long is a server that did not
+    // answer, and says so.
+    const auto waited = std::chrono::steady_clock::now() - started;
+    const auto limit = std::chrono::ceil<std::chrono::seconds>(params.requestLimit);
+    if (params.requestLimit.count() <= 0 || waited < limit - std::chrono::milliseconds(100)) throw;
+    throw DbError(QStringLiteral("La base de datos %1 no respondió en %2 s (%3).")
+                      .arg(params.database)
+                      .arg(limit.count())
+                      .arg(error.text()),
+                  error.codes(), DbError::Kind::NoAnswer);
+  }
+}
+
+Attachment Attachment::attach(const ConnectionParams& params) {
   return fb::guarded([&] {
     fb::Status st;
     const std::vector<unsigned char> dpb = buildDpb(params);

@@ -53,7 +53,8 @@ class Attachment {
   Attachment(const Attachment&) = delete;
   Attachment& operator=(const Attachment&) = delete;
 
-  // Throws DbError with Firebird's text when the database cannot be opened.
+  // Throws DbError with Firebird's text when the database cannot be opened; a server that did
+  // not answer within the request limit gives an error that says so (isNoAnswer()).
   static Attachment open(const ConnectionParams& params);
   // Creates a new database file (tests, fixtures, demo) and returns it open.
   static Attachment create(const ConnectionParams& params, int pageSize = 8192,
@@ -81,6 +82,8 @@ class Attachment {
   Firebird::IAttachment* handle() const;
 
  private:
+  static Attachment attach(const ConnectionParams& params);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -118,7 +118,13 @@ TEST(RequestLimit, LoginToAServerThatDoesNotAnswerEndsWithinItsLimit) {
   for (const ConnectionParams& p : {params, deadPath}) {
     QElapsedTimer waited;
     waited.start();
-    EXPECT_THROW(Attachment::open(p), DbError) << p.database.toStdString();
+    try {
+      Attachment::open(p);
+      ADD_FAILURE() << "a login to a server that does not answer succeeded";
+    } catch (const DbError& e) {
+      EXPECT_TRUE(e.isNoAnswer()) << e.text().toStdString();
+      EXPECT_TRUE(e.text().contains(p.database)) << e.text().toStdString();
+    }
     EXPECT_LT(waited.elapsed(), 2000 + kSlackMs) << p.database.toStdString();
     std::cout << "[ figures ] login to " << p.database.toStdString() << ": error after "
               << waited.elapsed() << " ms\n";

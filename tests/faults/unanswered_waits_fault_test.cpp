@@ -200,3 +200,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace radevore::testing
+
+namespace radevore::testing {
+namespace {
+
+// A one-shot run whose server accepts the connection and never answers: it gives up once the
+// time limit is up, says that it could not connect, and runs nothing it could not choose (no
+// "Debe seleccionar el prefijo.").
+TEST(UnansweredWaitsOnce, ServerThatNeverAnswersEndsTheRunWithinTheLimitAndSaysSo) {
+  TempDir installation;
+  SilentPort silent;
+  ASSERT_GT(silent.port(), 0);
+  ProgramProcess program(installation.path(), ProgramProcess::Display::None);
+  QElapsedTimer waited;
+  waited.start();
+  program.start({"--once", "--db-timeout", QString::number(kDbTimeoutSeconds),
+                 QStringLiteral("127.0.0.1/%1:%2").arg(silent.port()).arg(installation.path()),
+                 "SYSDBA", "masterkey", "001", "RT01"});
+  ASSERT_TRUE(program.waitForExit(kDbTimeoutSeconds * 1000 + kReportSlackMs))
+      << "still waiting " << waited.elapsed() << " ms after the start";
+  const qint64 endMs = waited.elapsed();
+  const QString errors = program.standardError();
+  EXPECT_EQ(program.exitCode(), 1) << errors.toStdString();
+  EXPECT_FALSE(errors.contains(QStringLiteral("Debe seleccionar el prefijo.")))
+      << errors.toStdString();
+  EXPECT_TRUE(errors.contains(QStringLiteral("127.0.0.1"))) << errors.toStdString();
+  std::cout << "[ figures ] never-answering server, --once: ended after " << endMs
+            << " ms with: " << errors.trimmed().section(u'\n', -1).toStdString() << "\n";
+}
+
+}  // namespace
+}  // namespace radevore::testing
