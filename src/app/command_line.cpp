@@ -83,7 +83,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   const QCommandLineOption service(
       QStringLiteral("service"),
       QStringLiteral("Runs without a window: logs in, prints at once and then at every "
-                     "interval until SIGTERM or SIGINT; messages are log lines on standard "
+                     "interval until SIGTERM, SIGINT or SIGHUP; messages are log lines on standard "
                      "error."));
   const QCommandLineOption interval(
       QStringLiteral("interval"),
