@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QProcessEnvironment>
 #include <QTimer>
+#include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -118,8 +119,14 @@ int runProgram(int argc, char** argv, const CommandLine& line) {
     write(stderr, stopLine + u'\n');
   });
   int stopStatus = 0;
-  QObject::connect(&termination, &app::TerminationSignals::requested, &application,
-                   [] { QCoreApplication::exit(0); });
+  QObject::connect(&termination, &app::TerminationSignals::requested, &application, [] {
+    QCoreApplication::exit(0);
+    // A box may be open before the message loop runs (the window's creation asks about a
+    // missing settings file), where exit() does nothing: the boxes close themselves.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->isModal() && widget->isVisible()) widget->close();
+    }
+  });
   // Taken when the password position is empty; it then never stands in the process list.
   const QString environmentPassword = qEnvironmentVariable("ISC_PASSWORD");
 
@@ -273,7 +280,9 @@ int runProgram(int argc, char** argv, const CommandLine& line) {
   // The first activation runs the unattended start; where the platform activates no window
   // (no window at all, offscreen, no window manager) it runs once the message loop has started.
   QTimer::singleShot(0, &window, [&] { start.FormActivate(); });
-  const int status = application.exec();
+  // A signal that came before the message loop (under a box of the window's creation) ends the
+  // program here.
+  const int status = report::terminationRequested() ? 0 : application.exec();
   if (line.service) {
     log.info(stopStatus == 0 ? QStringLiteral("Servicio detenido")
                              : QStringLiteral("Servicio detenido durante una impresión"));

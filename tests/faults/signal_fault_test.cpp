@@ -114,5 +114,25 @@ TEST(SignalWhileIdle, WindowEndsWithinFiveSecondsAndExitZero) {
   EXPECT_EQ(program.exitCode(), 0) << program.standardError().toStdString();
 }
 
+// A message box of the window's creation (no settings file) is open when SIGTERM comes: it
+// closes, and the program ends by itself, before its message loop has even started.
+TEST(SignalWhileIdle, WindowUnderAMessageBoxEndsWithinFiveSecondsAndExitZero) {
+  TempDir installation;
+  TempDir noSettings;
+  ProgramProcess program(installation.path());
+  program.setEnvironment(QStringLiteral("XDG_CONFIG_DIRS"), noSettings.path());
+  program.start({});
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return terminationSignalsBlocked(program.pid()) && mainThreadWaitsForInput(program.pid());
+      },
+      60000));
+  program.sendSignal(SIGTERM);
+  EXPECT_TRUE(program.waitForExit(5000)) << "still running 5 s after SIGTERM";
+  EXPECT_EQ(program.exitCode(), 0) << program.standardError().toStdString();
+  EXPECT_FALSE(program.standardError().contains(QStringLiteral("Detenido sin esperar")))
+      << "ended by the stop's time limit, not by itself: " << program.standardError().toStdString();
+}
+
 }  // namespace
 }  // namespace radevore::testing

@@ -1,6 +1,7 @@
 #include "program_process.h"
 
 #include <signal.h>
+#include <sys/syscall.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -131,6 +132,13 @@ qint64 jobFileSize(qint64 pid, const QString& folder) {
     }
   }
   return -1;
+}
+
+bool mainThreadWaitsForInput(qint64 pid) {
+  QFile syscall(QStringLiteral("/proc/%1/syscall").arg(pid));
+  if (!syscall.open(QIODevice::ReadOnly)) return false;
+  const QByteArray number = syscall.readAll().split(' ').value(0).trimmed();
+  return number == QByteArray::number(SYS_poll) || number == QByteArray::number(SYS_ppoll);
 }
 
 bool connectedToPort(qint64 pid, int port) {

@@ -59,6 +59,10 @@ bool terminationSignalsBlocked(qint64 pid);
 // O_TMPFILE file or a hidden .radevore-*.part), -1 when it writes none.
 qint64 jobFileSize(qint64 pid, const QString& folder);
 
+// Whether the process's main thread waits in poll(2), as a message loop (the window's, or a
+// message box's) does while nothing happens.
+bool mainThreadWaitsForInput(qint64 pid);
+
 // Whether the process holds a TCP connection (IPv4) to `port` on this machine.
 bool connectedToPort(qint64 pid, int port);
 
