@@ -1,8 +1,11 @@
 // radevore: prints the shelf labels waiting in the ERP's company database.
 
 #include <QApplication>
+#include <QDateTime>
 #include <QProcessEnvironment>
 #include <QTimer>
+#include <QWidget>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -107,6 +110,32 @@ int runProgram(int argc, char** argv, const CommandLine& line) {
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication application(qtArgc, qtArgv);
+
+  // SIGTERM, SIGINT or SIGHUP, from here on (the window's first message boxes come next): a run
+  // in progress stops its job (or commits one already handed over), its database requests give
+  // up within a short grace, and it unwinds before the message loop returns; every message box
+  // closes. A stop while idle (or in a run that found nothing to print) is a clean stop, exit 0;
+  // a stop that came while a job existed exits with 128 + the signal. A program still not ended
+  // a few seconds later (a login to a server that does not answer) is ended where it stands.
+  app::TerminationSignals termination([&line](int) {
+    const QString text =
+        QStringLiteral("Detenido sin esperar más al servidor: lo que no se confirmó sigue en cola");
+    const QString stopLine =
+        line.service
+            ? app::LogMessages::line(QDateTime::currentDateTimeUtc(), app::LogMessages::Level::Info,
+                                     QStringLiteral("Servicio ") + text.toLower())
+            : text;
+    write(stderr, stopLine + u'\n');
+  });
+  int stopStatus = 0;
+  QObject::connect(&termination, &app::TerminationSignals::requested, &application, [] {
+    QCoreApplication::exit(0);
+    // A box may be open before the message loop runs (the window's creation asks about a
+    // missing settings file), where exit() does nothing: the boxes close themselves.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->isModal() && widget->isVisible()) widget->close();
+    }
+  });
   // Taken when the password position is empty; it then never stands in the process list.
   const QString environmentPassword = qEnvironmentVariable("ISC_PASSWORD");
 
@@ -125,6 +154,7 @@ int runProgram(int argc, char** argv, const CommandLine& line) {
                                         printers, report::PdfDirectory{line.pdfDirectory});
 
   app::Fdm fdm(messages);
+  fdm.limitRequests(std::chrono::seconds(line.dbTimeoutSeconds), termination.ending());
   app::Tflabrions window(fdm, messages);
   window.setRepeatInterval(line.intervalSeconds * 1000);
   boxes.setParent(&window);
@@ -145,15 +175,6 @@ int runProgram(int argc, char** argv, const CommandLine& line) {
     choices = app::ConnectionKeeper::Choices{line.parameter(5), line.parameter(6)};
   }
   app::ConnectionKeeper keeper(window, fdm, messages, notices, choices);
-
-  // SIGTERM or SIGINT: a run in progress stops its job (or commits one already handed over) and
-  // unwinds before the message loop returns; every message box closes. A stop while idle (or in
-  // a run that found nothing to print) is a clean stop, exit 0; a stop that came while a job
-  // existed exits with 128 + the signal.
-  app::TerminationSignals termination;
-  int stopStatus = 0;
-  QObject::connect(&termination, &app::TerminationSignals::requested, &application,
-                   [] { QCoreApplication::exit(0); });
 
   // Under systemd (a notify unit) the service says when it is up, what it is doing, and that its
   // event loop still turns.
@@ -228,10 +249,12 @@ int runProgram(int argc, char** argv, const CommandLine& line) {
     if (report::terminationRequested()) return PrintRunResult::Busy;
     if (line.check) return checkFormat();
     const PrintRunResult result = app::runKeepingConnection(keeper, run, fdm);
-    // A signal that came while a job existed (stopped, or handed over and committed) ends the
-    // program with a status that says so.
+    // A signal that came while a job existed (stopped, handed over and committed, or failed
+    // because the server did not answer within the grace) ends the program with a status that
+    // says so.
     if (report::terminationRequested() &&
-        (result == PrintRunResult::Cancelled || result == PrintRunResult::Printed)) {
+        (result == PrintRunResult::Cancelled || result == PrintRunResult::Printed ||
+         (result == PrintRunResult::Failed && run.lastRun().labels > 0))) {
       stopStatus = 128 + termination.signalNumber();
     }
     // A trigger dropped during a run has nothing to tell (and the run's job is not its own).
@@ -323,7 +346,9 @@ int runProgram(int argc, char** argv, const CommandLine& line) {
   // The first activation runs the unattended start; where the platform activates no window
   // (no window at all, offscreen, no window manager) it runs once the message loop has started.
   QTimer::singleShot(0, &window, [&] { start.FormActivate(); });
-  const int status = application.exec();
+  // A signal that came before the message loop (under a box of the window's creation) ends the
+  // program here.
+  const int status = report::terminationRequested() ? 0 : application.exec();
   if (notifier) notifier->stopping();
   if (line.service) {
     log.info(stopStatus == 0 ? QStringLiteral("Servicio detenido")
@@ -350,7 +375,7 @@ bool endsWithoutClientTeardown([[maybe_unused]] const CommandLine& line) {
 int main(int argc, char** argv) {
   using namespace radevore;
 
-  // Before any thread exists: SIGTERM and SIGINT are then seen only by the watcher below.
+  // Before any thread exists: SIGTERM, SIGINT and SIGHUP are then seen only by the watcher.
   app::TerminationSignals::blockInThisProcess();
 
   keepPageBuffersInTheHeap();

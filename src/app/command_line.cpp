@@ -83,12 +83,17 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   const QCommandLineOption service(
       QStringLiteral("service"),
       QStringLiteral("Runs without a window: logs in, prints at once and then at every "
-                     "interval until SIGTERM or SIGINT; messages are log lines on standard "
+                     "interval until SIGTERM, SIGINT or SIGHUP; messages are log lines on standard "
                      "error."));
   const QCommandLineOption interval(
       QStringLiteral("interval"),
       QStringLiteral("Seconds between print runs of the repeat timer (default 90)."),
       QStringLiteral("SECONDS"), QStringLiteral("90"));
+  const QCommandLineOption dbTimeout(
+      QStringLiteral("db-timeout"),
+      QStringLiteral("Seconds a database request (the login too) may wait for the server's "
+                     "answer before the connection is given up (default 30)."),
+      QStringLiteral("SECONDS"), QStringLiteral("30"));
   const QCommandLineOption preview(
       QStringLiteral("preview"),
       QStringLiteral("With --once and --pdf DIR: draws the labels waiting now into DIR as a PDF "
@@ -108,7 +113,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                      "--pdf, copies it into DIR) and ends."),
       QStringLiteral("ID"));
   parser.addOptions(
-      {help, version, pdf, once, service, preview, check, interval, history, reprint});
+      {help, version, pdf, once, service, preview, check, interval, dbTimeout, history,
+       reprint});
   parser.addPositionalArgument(QStringLiteral("positions"),
                                QStringLiteral("The login and the print choices, below."),
                                kPositionsSyntax);
@@ -156,6 +162,18 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                        .arg(parser.value(interval));
     } else {
       line.intervalSeconds = seconds;
+    }
+  }
+  if (line.error.isEmpty() && parser.isSet(dbTimeout)) {
+    bool ok = false;
+    const int seconds = parser.value(dbTimeout).toInt(&ok);
+    if (!ok || seconds < 1 || seconds > kMaxDbTimeoutSeconds) {
+      line.error =
+          QStringLiteral("--db-timeout needs a whole number of seconds from 1 to %1, not \"%2\"")
+              .arg(kMaxDbTimeoutSeconds)
+              .arg(parser.value(dbTimeout));
+    } else {
+      line.dbTimeoutSeconds = seconds;
     }
   }
   if (line.error.isEmpty() && line.preview && (!line.once || line.pdfDirectory.isEmpty())) {

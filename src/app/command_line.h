@@ -15,6 +15,8 @@ namespace radevore::app {
 //   --service: the unattended start without a window, printing at every interval until
 //              stopped; every message is a time-stamped line on standard error.
 //   --interval SECONDS: the repeat timer's period (default 90).
+//   --db-timeout SECONDS: how long a database request (the login too) may wait for the server's
+//                         answer (default 30).
 //   --preview (with --once and --pdf DIR): draws the labels waiting now into DIR and leaves
 //             them waiting.
 //   --check: the one-shot start checks the prefix's format instead of printing (one line a
@@ -33,6 +35,7 @@ struct CommandLine {
   bool preview = false;  // draw the waiting labels without taking them off the queue
   bool check = false;    // check the format instead of printing (with once)
   int intervalSeconds = 90;
+  int dbTimeoutSeconds = 30;
   int historyCount = 20;
   qint64 reprintId = 0;
   QString error;  // the usage error; empty when the line is sound
@@ -60,6 +63,7 @@ QStringList loginParameters(const CommandLine& line, const QString& environmentP
 void hideArgument(int argc, char** argv, const QString& secret);
 
 constexpr int kMaxIntervalSeconds = 24 * 60 * 60;
+constexpr int kMaxDbTimeoutSeconds = 60 * 60;
 constexpr int kDefaultHistoryCount = 20;
 
 }  // namespace radevore::app

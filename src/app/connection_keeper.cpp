@@ -29,7 +29,8 @@ ConnectionKeeper::ConnectionKeeper(Tflabrions& window, Fdm& fdm, print::UserMess
       choices_(std::move(choices)) {}
 
 bool ConnectionKeeper::companyConnectionBroken() {
-  if (!fdm_.Nexora.isOpen()) return false;  // never connected or logged out: not an outage
+  if (!fdm_.Nexora.isOpen()) return false;   // never connected or logged out: not an outage
+  if (fdm_.Nexora.abandoned()) return true;  // a request ran out of time and closed it
   try {
     fdm_.Nexora.query(queries::kConnectionProbe);
     return false;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
+#include <stop_token>
 
 #include "app/configuration.h"
 #include "app/connection_state.h"
@@ -21,6 +23,10 @@ class Fdm {
 
   db::Attachment ConGeneral;
   db::Attachment Nexora;
+
+  // Every login from now on gives each database request this time limit, and shortens it when
+  // `ending` is requested (the program ends).
+  void limitRequests(std::chrono::milliseconds limit, std::stop_token ending);
 
   ConnectionState nexoraState() const;
   // Closes Nexora and opens it with `params`; the state reads Connecting while it opens.
@@ -43,6 +49,7 @@ class Fdm {
   Configuration configuration_;
   PrinterAliasFile aliases_;
   bool connecting_ = false;
+  db::ConnectionParams limits_;  // the time limit and the program's end of every login
 };
 
 }  // namespace radevore::app

@@ -85,6 +85,12 @@ void Login::CiaExit() {
           QStringLiteral("Debe crear antes un prefijo válido para el documento."));
     }
   } catch (const db::DbError& error) {
+    // A server that stopped answering has taken the connection with it: the login did not
+    // succeed, and nothing may run on what it half read.
+    if (error.isNoAnswer()) {
+      fdm_.Nexora.close();
+      lastError_ = error.text();
+    }
     messages_.showError(error.text());
   }
 }

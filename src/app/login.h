@@ -49,14 +49,16 @@ class LoginForm {
 //
 // A failure stops the sequence at its step, showing the database's own text once: a failure on
 // the general database leaves it closed and everything else as it was; a failure on the company
-// database leaves the general one open and the company one closed. The status panel is hidden
-// whichever way the sequence ends.
+// database leaves the general one open and the company one closed; a server that stops
+// answering while the configuration and the lists are read closes the company connection as
+// well. The status panel is hidden whichever way the sequence ends.
 class Login {
  public:
   Login(LoginForm& form, Fdm& fdm, print::UserMessages& messages);
 
   void CiaExit();
-  // The database's text of the last login that could not connect; "" after one that did.
+  // The database's text of the last login that could not connect (or whose server stopped
+  // answering); "" after one that did.
   const QString& lastError() const { return lastError_; }
 
  private:

@@ -2,16 +2,33 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
+
+#include "report/termination.h"
 
 namespace radevore::app {
 
+namespace {
+
+// Once the program is ending nobody is there to click OK: the text goes to standard error.
+bool saidWithoutBox(const QString& text) {
+  if (!report::terminationRequested()) return false;
+  const QByteArray bytes = text.toUtf8() + '\n';
+  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+  return true;
+}
+
+}  // namespace
+
 void MessageBoxMessages::showMessage(const QString& text) {
+  if (saidWithoutBox(text)) return;
   QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
                   QMessageBox::Ok, parent_);
   box.exec();
 }
 
 void MessageBoxMessages::showErrorDialog(const QString& text) {
+  if (saidWithoutBox(text)) return;
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::NoButton,
                   parent_);
   box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
@@ -19,6 +36,7 @@ void MessageBoxMessages::showErrorDialog(const QString& text) {
 }
 
 void MessageBoxMessages::showError(const QString& text) {
+  if (saidWithoutBox(text)) return;
   QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
                   QMessageBox::Ok, parent_);
   box.exec();

@@ -7,7 +7,8 @@
 
 namespace radevore::app {
 
-// The user messages as modal message boxes that wait for their OK.
+// The user messages as modal message boxes that wait for their OK; once the program is ending,
+// lines on standard error instead.
 class MessageBoxMessages : public print::UserMessages {
  public:
   void setParent(QWidget* parent) { parent_ = parent; }

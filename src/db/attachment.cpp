@@ -1,11 +1,13 @@
 #include "db/attachment.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "core/code_page.h"
 #include "db/db_error.h"
 #include "db/fb_api.h"
 #include "db/message_codec.h"
+#include "db/request_watch.h"
 #include "db/statement.h"
 #include "db/statement_impl.h"
 #include "db/text_codec.h"
@@ -57,6 +59,10 @@ std::vector<unsigned char> buildDpb(const ConnectionParams& p, int pageSize = 0,
   // Never sent to a server: there it would set the cache of the whole database for everybody
   // when this attachment happened to be the first.
   if (!isServerDatabase(p.database)) dpb->insertString(&st, isc_dpb_config, kEmbeddedEngineConfig);
+  // The client waits this long for the server to connect and accept the login, instead of its
+  // configured 180 s; whole seconds, at least one.
+  const auto limit = std::chrono::ceil<std::chrono::seconds>(p.requestLimit).count();
+  if (limit > 0) dpb->insertInt(&st, isc_dpb_connect_timeout, static_cast<int>(limit));
   if (pageSize > 0) dpb->insertInt(&st, isc_dpb_page_size, pageSize);
   if (!defaultCharset.isEmpty())
     dpb->insertString(&st, isc_dpb_set_db_charset, defaultCharset.toUtf8().constData());
@@ -93,9 +99,19 @@ struct Attachment::Impl {
   fb::Ref<Firebird::IAttachment> att;
   unsigned charset = kCharsetNone;
   std::shared_ptr<ThreadRule> rule = std::make_shared<ThreadRule>();
+  std::shared_ptr<RequestWatch> watch;  // shared with the statements and transactions
+
+  void watchRequests() {
+    if (params.requestLimit.count() > 0) {
+      watch = std::make_shared<RequestWatch>(att.get(), params.database, params.requestLimit,
+                                             params.ending);
+    }
+  }
 
   void detach() {
     if (!att) return;
+    std::optional<RequestWatch::Request> request;
+    if (watch) request.emplace(*watch);
     Firebird::IStatus* status = fb::master()->getStatus();
     Firebird::CheckStatusWrapper check(status);
     att->detach(&check);
@@ -112,6 +128,25 @@ Attachment::Attachment(Attachment&&) noexcept = default;
 Attachment& Attachment::operator=(Attachment&&) noexcept = default;
 
 Attachment Attachment::open(const ConnectionParams& params) {
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    return attach(params);
+  } catch (const DbError& error) {
+    // The client gives up a login at the connect time limit with a text of its own ("connection
+    // rejected by remote interface"): a failure that took that long is a server that did not
+    // answer, and says so.
+    const auto waited = std::chrono::steady_clock::now() - started;
+    const auto limit = std::chrono::ceil<std::chrono::seconds>(params.requestLimit);
+    if (params.requestLimit.count() <= 0 || waited < limit - std::chrono::milliseconds(100)) throw;
+    throw DbError(QStringLiteral("La base de datos %1 no respondió en %2 s (%3).")
+                      .arg(params.database)
+                      .arg(limit.count())
+                      .arg(error.text()),
+                  error.codes(), DbError::Kind::NoAnswer);
+  }
+}
+
+Attachment Attachment::attach(const ConnectionParams& params) {
   return fb::guarded([&] {
     fb::Status st;
     const std::vector<unsigned char> dpb = buildDpb(params);
@@ -122,6 +157,7 @@ Attachment Attachment::open(const ConnectionParams& params) {
     a.impl_->charset = charsetIdOf(params.charset);
     a.impl_->att.reset(provider->attachDatabase(&st, params.database.toUtf8().constData(),
                                                 static_cast<unsigned>(dpb.size()), dpb.data()));
+    a.impl_->watchRequests();
     return a;
   });
 }
@@ -138,6 +174,7 @@ Attachment Attachment::create(const ConnectionParams& params, int pageSize,
     a.impl_->charset = charsetIdOf(params.charset);
     a.impl_->att.reset(provider->createDatabase(&st, params.database.toUtf8().constData(),
                                                 static_cast<unsigned>(dpb.size()), dpb.data()));
+    a.impl_->watchRequests();
     return a;
   });
 }
@@ -150,7 +187,7 @@ void Attachment::close() {
   if (!isOpen()) return;
   impl_->rule->check();
   try {
-    fb::guarded([&] {
+    watched(impl_->watch.get(), [&] {
       fb::Status st;
       impl_->att->detach(&st);
       impl_->att.take();  // a successful detach releases the interface
@@ -162,6 +199,10 @@ void Attachment::close() {
   }
 }
 
+bool Attachment::abandoned() const {
+  return impl_ && impl_->watch && impl_->watch->abandoned();
+}
+
 const ConnectionParams& Attachment::params() const {
   static const ConnectionParams none;
   return impl_ ? impl_->params : none;
@@ -170,10 +211,11 @@ const ConnectionParams& Attachment::params() const {
 Transaction Attachment::startTransaction(TransactionMode mode, int lockTimeoutSeconds) {
   if (!isOpen()) throw DbError(QStringLiteral("The database is not open"));
   impl_->rule->check();
-  return fb::guarded([&] {
+  return watched(impl_->watch.get(), [&] {
     fb::Status st;
     const std::vector<unsigned char> tpb = buildTpb(mode, lockTimeoutSeconds);
     auto impl = std::make_unique<Transaction::Impl>();
+    impl->watch = impl_->watch;
     impl->rule = impl_->rule;
     impl->tra.reset(
         impl_->att->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data()));
@@ -185,9 +227,10 @@ Statement Attachment::prepare(Transaction& tr, const QString& sql) {
   if (!isOpen()) throw DbError(QStringLiteral("The database is not open"));
   if (!tr.isActive()) throw DbError(QStringLiteral("The transaction is not active"));
   impl_->rule->check();
-  return fb::guarded([&] {
+  return watched(impl_->watch.get(), [&] {
     fb::Status st;
     auto impl = std::make_unique<Statement::Impl>();
+    impl->watch = impl_->watch;
     impl->rule = impl_->rule;
     impl_->att->addRef();
     impl->att.reset(impl_->att.get());

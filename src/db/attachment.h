@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 #include "db/row_set.h"
@@ -26,6 +28,11 @@ struct ConnectionParams {
   QString password;
   QString role = QStringLiteral("RoleName");
   QString charset;  // empty: no connection character set is named (text comes as the column's)
+  // How long each request may wait for the server's answer (the login's connection as well);
+  // past it the attachment is closed and the request fails with DbError::isNoAnswer().
+  std::chrono::milliseconds requestLimit{30000};
+  // Requested when the program ends: requests then get a short grace at most.
+  std::stop_token ending;
 };
 
 // Whether `database` names a database on a server ("host:/path", "host/port:/path") rather
@@ -47,7 +54,8 @@ class Attachment {
   Attachment(const Attachment&) = delete;
   Attachment& operator=(const Attachment&) = delete;
 
-  // Throws DbError with Firebird's text when the database cannot be opened.
+  // Throws DbError with Firebird's text when the database cannot be opened; a server that did
+  // not answer within the request limit gives an error that says so (isNoAnswer()).
   static Attachment open(const ConnectionParams& params);
   // Creates a new database file (tests, fixtures, demo) and returns it open.
   static Attachment create(const ConnectionParams& params, int pageSize = 8192,
@@ -55,6 +63,8 @@ class Attachment {
 
   bool isOpen() const;
   void close();
+  // A request ran past its time limit and the attachment was closed under it.
+  bool abandoned() const;
   const ConnectionParams& params() const;
 
   // A lock wait ends after `lockTimeoutSeconds` with a lock conflict when it is above 0;
@@ -77,6 +87,8 @@ class Attachment {
   std::shared_ptr<ThreadRule> threadRule() const;
 
  private:
+  static Attachment attach(const ConnectionParams& params);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -31,7 +31,7 @@ Cursor& Cursor::operator=(Cursor&& o) noexcept {
 std::optional<Row> Cursor::next() {
   if (!impl_ || !impl_->rs) return std::nullopt;
   if (impl_->rule) impl_->rule->check();
-  return fb::guarded([&]() -> std::optional<Row> {
+  return watched(impl_->watch.get(), [&]() -> std::optional<Row> {
     fb::Status st;
     if (impl_->rs->fetchNext(&st, impl_->buffer.data()) != Firebird::IStatus::RESULT_OK) {
       impl_->rs->close(&st);
@@ -46,7 +46,7 @@ std::optional<Row> Cursor::next() {
 void Cursor::close() {
   if (!impl_ || !impl_->rs) return;
   if (impl_->rule) impl_->rule->check();
-  fb::guarded([&] {
+  watched(impl_->watch.get(), [&] {
     fb::Status st;
     Firebird::IResultSet* rs = impl_->rs.take();
     try {
@@ -63,9 +63,10 @@ Cursor Statement::open(Transaction& tr, const std::vector<Value>& params) {
   if (!tr.isActive()) throw DbError(QStringLiteral("The transaction is not active"));
   if (!impl_->hasCursor) throw DbError(QStringLiteral("The statement returns no rows"));
   if (impl_->rule) impl_->rule->check();
-  return fb::guarded([&] {
+  return watched(impl_->watch.get(), [&] {
     fb::Status st;
     auto cursor = std::make_unique<Cursor::Impl>(impl_->out->getMessageLength(&st));
+    cursor->watch = impl_->watch;
     Firebird::ITransaction* tra = tr.handle();
     InputMessage input =
         writeParams(impl_->in.get(), params, impl_->textCharset, impl_->att.get(), tra);

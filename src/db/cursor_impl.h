@@ -4,6 +4,7 @@
 #include "db/fb_api.h"
 #include "db/message_codec.h"
 #include "db/thread_rule.h"
+#include "db/request_watch.h"
 
 namespace radevore::db {
 
@@ -18,6 +19,7 @@ struct Cursor::Impl {
   std::shared_ptr<const MessageLayout> layout;
   MessageBuffer buffer;
   std::shared_ptr<ThreadRule> rule;  // the attachment's
+  std::shared_ptr<RequestWatch> watch;  // of the attachment; none without a time limit
 };
 
 }  // namespace radevore::db

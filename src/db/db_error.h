@@ -11,17 +11,25 @@ namespace radevore::db {
 // (or this layer's text for misuse such as an absent column).
 class DbError : public Error {
  public:
-  explicit DbError(const QString& text, std::vector<long> codes = {})
-      : Error(text), codes_(std::move(codes)) {}
+  enum class Kind {
+    Client,    // the database client's own error (or this layer's)
+    NoAnswer,  // a request ran past its time limit and the connection was closed
+  };
+
+  explicit DbError(const QString& text, std::vector<long> codes = {}, Kind kind = Kind::Client)
+      : Error(text), codes_(std::move(codes)), kind_(kind) {}
   // Firebird's error codes (isc_...) in the order of the status vector; none for this layer's
   // own errors.
   const std::vector<long>& codes() const { return codes_; }
   // A lock or update conflict with another transaction: a lock wait that ran out, a deadlock,
   // or a record that another transaction changed or deleted (and committed) meanwhile.
   bool isLockConflict() const;
+  // The server did not answer in time: the connection is closed, nothing of it was committed.
+  bool isNoAnswer() const { return kind_ == Kind::NoAnswer; }
 
  private:
   std::vector<long> codes_;
+  Kind kind_ = Kind::Client;
 };
 
 }  // namespace radevore::db

@@ -30,7 +30,7 @@ RowSet Statement::executeFirst(Transaction& tr, const std::vector<Value>& params
 RowSet Statement::Impl::run(Transaction& tr, const std::vector<Value>& params, long maxRows) {
   if (!tr.isActive()) throw DbError(QStringLiteral("The transaction is not active"));
   if (rule) rule->check();
-  return fb::guarded([&] {
+  return watched(watch.get(), [&] {
     fb::Status st;
     Firebird::ITransaction* tra = tr.handle();
     InputMessage input = writeParams(in.get(), params, textCharset, att.get(), tra);

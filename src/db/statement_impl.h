@@ -4,6 +4,7 @@
 
 #include "db/fb_api.h"
 #include "db/message_codec.h"
+#include "db/request_watch.h"
 #include "db/row_set.h"
 #include "db/statement.h"
 #include "db/thread_rule.h"
@@ -20,6 +21,7 @@ struct Statement::Impl {
   unsigned textCharset = 0;                     // code page of text parameters: the attachment's
   bool hasCursor = false;
   std::shared_ptr<ThreadRule> rule;  // the attachment's
+  std::shared_ptr<RequestWatch> watch;  // of the attachment; none without a time limit
 
   RowSet run(Transaction& tr, const std::vector<Value>& params, long maxRows);
 };

@@ -1,5 +1,7 @@
 #include "db/transaction.h"
 
+#include <optional>
+
 #include "db/db_error.h"
 #include "db/transaction_impl.h"
 
@@ -12,6 +14,8 @@ Transaction::~Transaction() {
   if (!isActive()) return;
   if (impl_->rule) impl_->rule->check();
   // Rolled back silently: a destructor has nobody to report to.
+  std::optional<RequestWatch::Request> request;
+  if (impl_->watch) request.emplace(*impl_->watch);
   Firebird::IStatus* status = fb::master()->getStatus();
   Firebird::CheckStatusWrapper check(status);
   impl_->tra->rollback(&check);
@@ -36,7 +40,7 @@ bool Transaction::isActive() const {
 void Transaction::commit() {
   if (!isActive()) throw DbError(QStringLiteral("The transaction is not active"));
   if (impl_->rule) impl_->rule->check();
-  fb::guarded([&] {
+  watched(impl_->watch.get(), [&] {
     fb::Status st;
     impl_->tra->commit(&st);
     impl_->tra.take();  // a successful commit releases the interface
@@ -46,7 +50,7 @@ void Transaction::commit() {
 void Transaction::rollback() {
   if (!isActive()) return;
   if (impl_->rule) impl_->rule->check();
-  fb::guarded([&] {
+  watched(impl_->watch.get(), [&] {
     fb::Status st;
     impl_->tra->rollback(&st);
     impl_->tra.take();

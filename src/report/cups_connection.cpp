@@ -7,8 +7,12 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
+
+#include "report/termination.h"
 
 namespace radevore::report {
 
@@ -17,6 +21,9 @@ namespace {
 // The library calls the timeout callback after each interval without progress; short intervals
 // let the total wait be counted against the timeout.
 constexpr std::chrono::milliseconds kWaitInterval{1000};
+
+// How often a request in progress looks whether the program is ending.
+constexpr std::chrono::milliseconds kEndingCheck{100};
 
 // How often a busy local scheduler is asked again for a connection.
 constexpr std::chrono::milliseconds kBusyRetry{50};
@@ -44,6 +51,11 @@ bool localSchedulerIsBusy(const QByteArray& path) {
 
 CupsConnection::CupsConnection(std::chrono::milliseconds timeout)
     : server_(QString::fromUtf8(cupsServer())), timeout_(timeout) {
+  // The program is ending: no new request is started, since the scheduler may not answer it.
+  if (terminationRequested()) {
+    stopped_ = timedOut_ = true;
+    return;
+  }
   const QByteArray host = server_.toUtf8();
   QElapsedTimer waited;
   waited.start();
@@ -59,26 +71,55 @@ CupsConnection::CupsConnection(std::chrono::milliseconds timeout)
       return;
     }
     if (!localSchedulerIsBusy(host)) return;
+    if (terminationRequested()) {
+      stopped_ = timedOut_ = true;
+      return;
+    }
     std::this_thread::sleep_for(kBusyRetry);
   }
   const std::chrono::milliseconds interval = std::min(kWaitInterval, timeout_);
   httpSetTimeout(http_, static_cast<double>(interval.count()) / 1000.0,
                  &CupsConnection::keepWaiting, this);
+  // Not every wait of the library asks the timeout callback: once the program is ending, the
+  // socket is shut down under the request, which then returns at once.
+  endWatch_ = std::jthread([this, fd = httpGetFd(http_)](std::stop_token stop) {
+    std::mutex mutex;
+    std::condition_variable_any never;
+    std::unique_lock lock(mutex);
+    while (!stop.stop_requested()) {
+      if (terminationRequested()) {
+        stopped_ = true;
+        ::shutdown(fd, SHUT_RDWR);
+        return;
+      }
+      never.wait_for(lock, stop, kEndingCheck, [] { return false; });
+    }
+  });
 }
 
 CupsConnection::~CupsConnection() {
+  // The watch goes first: it may use the socket until then.
+  if (endWatch_.joinable()) {
+    endWatch_.request_stop();
+    endWatch_.join();
+  }
   if (http_) httpClose(http_);
 }
 
 int CupsConnection::keepWaiting(http_t* /*http*/, void* self) {
   auto* connection = static_cast<CupsConnection*>(self);
   connection->waitedMs_ += std::min(kWaitInterval, connection->timeout_).count();
-  if (connection->waitedMs_ < connection->timeout_.count()) return 1;
+  // The program is ending: a scheduler that has not answered by now is not waited for.
+  if (terminationRequested()) connection->stopped_ = true;
+  if (connection->waitedMs_ < connection->timeout_.count() && !connection->stopped_) return 1;
   connection->timedOut_ = true;
   return 0;
 }
 
 QString CupsConnection::timeoutText() const {
+  if (stopped_) {
+    return QStringLiteral("Print server %1 did not answer before the program ended").arg(server_);
+  }
   return QStringLiteral("Print server %1 did not answer within %2 seconds")
       .arg(server_)
       .arg(static_cast<double>(timeout_.count()) / 1000.0);

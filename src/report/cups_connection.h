@@ -3,7 +3,9 @@
 #include <cups/cups.h>
 
 #include <QString>
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace radevore::report {
 
@@ -12,7 +14,9 @@ inline constexpr std::chrono::milliseconds kCupsTimeout{30000};
 
 // One connection to the CUPS scheduler the client library is configured for (CUPS_SERVER,
 // client.conf, the local socket), with every request bounded by a timeout: a scheduler that
-// stops answering ends the request with timedOut() instead of blocking the program.
+// stops answering ends the request with timedOut() instead of blocking the program. Once the
+// program is ending (terminationRequested()), a request is given up at the next wait interval
+// (a second) instead, and no new connection is made.
 class CupsConnection {
  public:
   explicit CupsConnection(std::chrono::milliseconds timeout = kCupsTimeout);
@@ -26,7 +30,10 @@ class CupsConnection {
   // A request or the connection itself ran out of time: the scheduler is there but frozen. A
   // local scheduler that turns connections away because its queue of waiting connections is
   // full counts as one that does not answer once the time is up.
-  bool timedOut() const { return timedOut_; }
+  bool timedOut() const { return timedOut_ || stopped_; }
+  // Given up because the program is ending (timedOut() holds as well): the job stops like
+  // "Cancel" rather than failing.
+  bool stopped() const { return stopped_; }
   // The scheduler's address as the library names it ("/run/cups/cups.sock", "localhost"...).
   QString server() const { return server_; }
   // "Print server <server> did not answer within N seconds".
@@ -39,7 +46,9 @@ class CupsConnection {
   std::chrono::milliseconds timeout_;
   http_t* http_ = nullptr;
   bool timedOut_ = false;
+  std::atomic<bool> stopped_{false};  // given up because the program is ending
   qint64 waitedMs_ = 0;
+  std::jthread endWatch_;  // shuts the socket down when the program ends during a request
 };
 
 }  // namespace radevore::report

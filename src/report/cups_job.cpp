@@ -3,6 +3,7 @@
 #include <QFile>
 #include <algorithm>
 
+#include "report/job_cancelled.h"
 #include "report/report_system.h"
 
 namespace radevore::report {
@@ -55,6 +56,7 @@ int submitPdfJob(const QString& printer, const QString& title, const QString& pd
     return connection.timedOut() ? connection.timeoutText()
                                  : QString::fromUtf8(cupsLastErrorString());
   };
+  if (connection.stopped()) throw JobCancelled();
   if (!connection.connected()) throw failure(cupsText());
 
   QFile pdf(pdfPath);
@@ -96,6 +98,8 @@ int submitPdfJob(const QString& printer, const QString& title, const QString& pd
       CupsConnection again(std::min(timeout, std::chrono::milliseconds(5000)));
       if (again.connected()) cupsCancelJob2(again.http(), queue.constData(), job, 0);
     }
+    // A stop that cut the request off ends the job like "Cancel": it was not handed over.
+    if (connection.stopped()) throw JobCancelled();
     throw failure(error);
   }
   return job;

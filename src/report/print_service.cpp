@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "report/cups_connection.h"
+#include "report/job_cancelled.h"
 #include "report/paper_units.h"
 #include "report/report_system.h"
 #include "report/temporary_folder.h"
@@ -46,6 +47,7 @@ class Destinations {
     if (connection_.connected()) count_ = cupsGetDests2(connection_.http(), &dests_);
     // No scheduler means no printers; a scheduler that does not answer is an error, since it
     // may well have the printer the job is meant for.
+    if (connection_.stopped()) throw JobCancelled();
     if (connection_.timedOut()) throw ReportError(connection_.timeoutText());
   }
   ~Destinations() { cupsFreeDests(count_, dests_); }
@@ -85,6 +87,7 @@ void readPpd(CupsConnection& connection, const QByteArray& queue, PrinterDetails
   const std::unique_ptr<ppd_file_t, PpdCloser> ppd(status == HTTP_STATUS_OK ? ppdOpenFile(path)
                                                                             : nullptr);
   ::unlink(path);
+  if (connection.stopped()) throw JobCancelled();
   if (connection.timedOut()) throw ReportError(connection.timeoutText());
   if (!ppd) return;
   ppdMarkDefaults(ppd.get());

@@ -182,3 +182,51 @@ TEST(LoginPassword, EmptyOrAbsentPositionTakesTheEnvironment) {
 
 }  // namespace
 }  // namespace radevore::app
+
+namespace radevore::app {
+namespace {
+
+struct DbTimeoutCase {
+  const char* name;
+  QStringList arguments;
+  CommandLine::Action action;
+  int seconds;  // as read; the default when the line is refused
+};
+
+void PrintTo(const DbTimeoutCase& c, std::ostream* os) {
+  *os << c.name << " " << radevore::testing::printable(c.arguments);
+}
+
+class CommandLineDbTimeout : public ::testing::TestWithParam<DbTimeoutCase> {};
+
+TEST_P(CommandLineDbTimeout, ReadsTheDatabaseTimeLimitOrRefusesIt) {
+  const DbTimeoutCase& c = GetParam();
+  const CommandLine line = parseCommandLine(c.arguments);
+  EXPECT_EQ(line.action, c.action) << line.error.toStdString();
+  EXPECT_EQ(line.dbTimeoutSeconds, c.seconds);
+  if (c.action == CommandLine::Action::UsageError) {
+    EXPECT_TRUE(line.error.contains(QStringLiteral("db-timeout"))) << line.error.toStdString();
+  }
+}
+
+using A = CommandLine::Action;
+INSTANTIATE_TEST_SUITE_P(
+    DbTimeout, CommandLineDbTimeout,
+    ::testing::Values(DbTimeoutCase{"Default", {"p"}, A::Run, 30},
+                      DbTimeoutCase{"Spaced", {"p", "--db-timeout", "5"}, A::Run, 5},
+                      DbTimeoutCase{"Equals", {"p", "--db-timeout=1"}, A::Run, 1},
+                      DbTimeoutCase{
+                          "Service",
+                          {"p", "--service", "--db-timeout", "2", "s", "u", "k", "001", "RT01"},
+                          A::Run,
+                          2},
+                      DbTimeoutCase{"OneHour", {"p", "--db-timeout", "3600"}, A::Run, 3600},
+                      DbTimeoutCase{"Zero", {"p", "--db-timeout", "0"}, A::UsageError, 30},
+                      DbTimeoutCase{"TooLong", {"p", "--db-timeout", "3601"}, A::UsageError, 30},
+                      DbTimeoutCase{"Fraction", {"p", "--db-timeout", "1.5"}, A::UsageError, 30},
+                      DbTimeoutCase{"Words", {"p", "--db-timeout", "soon"}, A::UsageError, 30},
+                      DbTimeoutCase{"Missing", {"p", "--db-timeout"}, A::UsageError, 30}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace radevore::app

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <QFile>
-
 #include "db/db_error.h"
 #include "support/case_printing.h"
 #include "support/firebird_server.h"
@@ -17,21 +15,6 @@ namespace radevore::testing {
 namespace {
 
 constexpr int kLabels = 6000;
-
-// Whether SIGTERM and SIGINT are blocked in the program's main thread, i.e. its own handling
-// is in place and a signal can no longer end it by the default action.
-bool terminationSignalsBlocked(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return false;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (!line.startsWith("SigBlk:")) continue;
-    bool ok = false;
-    const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
-    const qulonglong wanted = (1ULL << (SIGTERM - 1)) | (1ULL << (SIGINT - 1));
-    return ok && (mask & wanted) == wanted;
-  }
-  return false;
-}
 
 // Whether another attachment is in the middle of a print run's job: it holds the run's
 // read-only lookup transaction and, beside it, the read-write fetch transaction, which lasts
@@ -129,6 +112,26 @@ TEST(SignalWhileIdle, WindowEndsWithinFiveSecondsAndExitZero) {
   program.sendSignal(SIGTERM);
   EXPECT_TRUE(program.waitForExit(5000));
   EXPECT_EQ(program.exitCode(), 0) << program.standardError().toStdString();
+}
+
+// A message box of the window's creation (no settings file) is open when SIGTERM comes: it
+// closes, and the program ends by itself, before its message loop has even started.
+TEST(SignalWhileIdle, WindowUnderAMessageBoxEndsWithinFiveSecondsAndExitZero) {
+  TempDir installation;
+  TempDir noSettings;
+  ProgramProcess program(installation.path());
+  program.setEnvironment(QStringLiteral("XDG_CONFIG_DIRS"), noSettings.path());
+  program.start({});
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return terminationSignalsBlocked(program.pid()) && mainThreadWaitsForInput(program.pid());
+      },
+      60000));
+  program.sendSignal(SIGTERM);
+  EXPECT_TRUE(program.waitForExit(5000)) << "still running 5 s after SIGTERM";
+  EXPECT_EQ(program.exitCode(), 0) << program.standardError().toStdString();
+  EXPECT_FALSE(program.standardError().contains(QStringLiteral("Detenido sin esperar")))
+      << "ended by the stop's time limit, not by itself: " << program.standardError().toStdString();
 }
 
 }  // namespace

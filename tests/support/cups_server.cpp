@@ -166,6 +166,18 @@ void CupsServer::thaw() {
   if (pid_ > 0) ::kill(static_cast<pid_t>(pid_), SIGCONT);
 }
 
+int CupsServer::waitingConnections() const {
+  QProcess ss;
+  ss.start(QStringLiteral("ss"), {QStringLiteral("-xlH"), QStringLiteral("src"), socketPath()});
+  if (!ss.waitForFinished(10000) || ss.exitCode() != 0) return -1;
+  // u_str LISTEN <Recv-Q: connections waiting> <Send-Q: backlog> <path> ...
+  const QStringList fields =
+      QString::fromLocal8Bit(ss.readAllStandardOutput()).simplified().split(u' ');
+  bool ok = false;
+  const int waiting = fields.value(2).toInt(&ok);
+  return ok && fields.value(4) == socketPath() ? waiting : -1;
+}
+
 std::vector<LoggedJob> CupsServer::completedJobs(const QString& printer, int count, int timeoutMs) {
   // printer job user [time] total copies "name" media
   static const QRegularExpression line(

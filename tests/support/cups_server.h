@@ -47,6 +47,9 @@ class CupsServer {
   // nothing, as a hung scheduler does.
   void freeze();
   void thaw();
+  // Connections waiting in the scheduler's socket to be accepted (a frozen scheduler leaves them
+  // there), as ss(8) reports the listening socket's queue; -1 when it cannot tell.
+  int waitingConnections() const;
 
   // The completed jobs of the queue, waiting up to timeoutMs for at least `count` of them.
   std::vector<LoggedJob> completedJobs(const QString& printer, int count, int timeoutMs = 30000);

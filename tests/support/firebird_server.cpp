@@ -265,8 +265,26 @@ bool FirebirdServer::startServer() {
   return true;
 }
 
+qint64 FirebirdServer::serverPid() const {
+  if (!running()) return 0;
+  const qint64 runuser = process_->processId();
+  QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(runuser));
+  if (!children.open(QIODevice::ReadOnly)) return 0;
+  return children.readAll().trimmed().split(' ').value(0).toLongLong();
+}
+
+void FirebirdServer::freeze() {
+  if (const qint64 pid = serverPid(); pid > 0) ::kill(static_cast<pid_t>(pid), SIGSTOP);
+}
+
+void FirebirdServer::thaw() {
+  if (const qint64 pid = serverPid(); pid > 0) ::kill(static_cast<pid_t>(pid), SIGCONT);
+  if (running()) ::kill(static_cast<pid_t>(process_->processId()), SIGCONT);
+}
+
 void FirebirdServer::stopServer() {
   if (!process_) return;
+  thaw();  // a frozen server would not see the signal
   if (process_->state() != QProcess::NotRunning) {
     // runuser passes the signal on to the server and waits for it.
     ::kill(static_cast<pid_t>(process_->processId()), SIGTERM);

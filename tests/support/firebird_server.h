@@ -43,10 +43,17 @@ class FirebirdServer {
   bool startServer();  // false (and reason()) when it did not come up
   bool running() const;
 
+  // Stops and resumes the server process (SIGSTOP, SIGCONT): while frozen, the system still
+  // accepts its connections but nothing answers, as with a hung host. freeze() stops the
+  // firebird process, which runuser follows; thaw() continues both. Stopping the server thaws it.
+  void freeze();
+  void thaw();
+
  private:
   bool prepareRoot();
   bool setSysdbaPassword();
   QProcessEnvironment serverEnvironment() const;
+  qint64 serverPid() const;  // the firebird child of runuser, 0 when there is none
 
   QString reason_;
   QString password_;

@@ -1,11 +1,13 @@
 #include "program_process.h"
 
 #include <signal.h>
+#include <sys/syscall.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 namespace radevore::testing {
@@ -102,6 +104,62 @@ bool ProgramProcess::waitForStandardError(const std::function<bool(const QString
         return condition(standardError());
       },
       ms);
+}
+
+bool terminationSignalsBlocked(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (!line.startsWith("SigBlk:")) continue;
+    bool ok = false;
+    const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+    const qulonglong wanted =
+        (1ULL << (SIGTERM - 1)) | (1ULL << (SIGINT - 1)) | (1ULL << (SIGHUP - 1));
+    return ok && (mask & wanted) == wanted;
+  }
+  return false;
+}
+
+qint64 jobFileSize(qint64 pid, const QString& folder) {
+  const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+  const QString prefix = QDir(folder).canonicalPath() + u'/';
+  for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
+    const QString target = QFile::symLinkTarget(fds + u'/' + fd);
+    if (!target.startsWith(prefix)) continue;
+    const QString name = target.mid(prefix.size());
+    if (name.startsWith(u'#') || name.startsWith(QStringLiteral(".radevore-"))) {
+      return QFileInfo(fds + u'/' + fd).size();
+    }
+  }
+  return -1;
+}
+
+bool mainThreadWaitsForInput(qint64 pid) {
+  QFile syscall(QStringLiteral("/proc/%1/syscall").arg(pid));
+  if (!syscall.open(QIODevice::ReadOnly)) return false;
+  const QByteArray number = syscall.readAll().split(' ').value(0).trimmed();
+  return number == QByteArray::number(SYS_poll) || number == QByteArray::number(SYS_ppoll);
+}
+
+bool connectedToPort(qint64 pid, int port) {
+  // The process's sockets by inode, then the connections of those inodes in /proc/net/tcp
+  // ("sl local rem st ... inode"; rem is ADDR:PORT in hexadecimal).
+  QStringList inodes;
+  const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+  for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
+    const QString target = QFile::symLinkTarget(fds + u'/' + fd);
+    if (target.contains(QStringLiteral("socket:["))) {
+      inodes.append(target.section(u'[', 1).chopped(1));
+    }
+  }
+  QFile table(QStringLiteral("/proc/%1/net/tcp").arg(pid));
+  if (!table.open(QIODevice::ReadOnly)) return false;
+  const QString remote = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
+  for (const QByteArray& line : table.readAll().split('\n')) {
+    const QStringList fields = QString::fromLatin1(line).simplified().split(u' ');
+    if (fields.size() > 9 && fields[2].endsWith(remote) && inodes.contains(fields[9])) return true;
+  }
+  return false;
 }
 
 bool waitUntil(const std::function<bool()>& condition, int ms) {

@@ -63,6 +63,22 @@ class ProgramProcess {
   QString standardOutput_;
 };
 
+// Whether SIGTERM, SIGINT and SIGHUP are blocked in the process's main thread, i.e. the
+// program's own handling of them is in place and a signal no longer ends it by the default
+// action.
+bool terminationSignalsBlocked(qint64 pid);
+
+// The size of the file the process is writing in `folder` under a temporary name (an unnamed
+// O_TMPFILE file or a hidden .radevore-*.part), -1 when it writes none.
+qint64 jobFileSize(qint64 pid, const QString& folder);
+
+// Whether the process's main thread waits in poll(2), as a message loop (the window's, or a
+// message box's) does while nothing happens.
+bool mainThreadWaitsForInput(qint64 pid);
+
+// Whether the process holds a TCP connection (IPv4) to `port` on this machine.
+bool connectedToPort(qint64 pid, int port);
+
 // Waits up to `ms` for `condition`, looking every 50 ms while Qt's events are handled.
 bool waitUntil(const std::function<bool()>& condition, int ms);
 
