@@ -113,8 +113,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                      "--pdf, copies it into DIR) and ends."),
       QStringLiteral("ID"));
   parser.addOptions(
-      {help, version, pdf, once, service, preview, check, interval, dbTimeout, history,
-       reprint});
+      {help, version, pdf, once, service, preview, check, interval, dbTimeout, history, reprint});
   parser.addPositionalArgument(QStringLiteral("positions"),
                                QStringLiteral("The login and the print choices, below."),
                                kPositionsSyntax);

@@ -1,7 +1,7 @@
 #include "app/log_messages.h"
 
-#include <systemd/sd-daemon.h>
 #include <sys/stat.h>
+#include <systemd/sd-daemon.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -47,8 +47,8 @@ QString LogMessages::journalLine(Level level, const QString& text) {
 }
 
 void LogMessages::write(Level level, const QString& text) {
-  const QString text8 = toJournal_ ? journalLine(level, text)
-                                   : line(QDateTime::currentDateTimeUtc(), level, text);
+  const QString text8 =
+      toJournal_ ? journalLine(level, text) : line(QDateTime::currentDateTimeUtc(), level, text);
   const QByteArray bytes = text8.toUtf8() + '\n';
   std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
   std::fflush(stderr);

@@ -3,8 +3,8 @@
 #include "db/cursor.h"
 #include "db/fb_api.h"
 #include "db/message_codec.h"
-#include "db/thread_rule.h"
 #include "db/request_watch.h"
+#include "db/thread_rule.h"
 
 namespace radevore::db {
 
@@ -18,7 +18,7 @@ struct Cursor::Impl {
   std::shared_ptr<const Columns> columns;
   std::shared_ptr<const MessageLayout> layout;
   MessageBuffer buffer;
-  std::shared_ptr<ThreadRule> rule;  // the attachment's
+  std::shared_ptr<ThreadRule> rule;     // the attachment's
   std::shared_ptr<RequestWatch> watch;  // of the attachment; none without a time limit
 };
 

@@ -20,7 +20,7 @@ struct Statement::Impl {
   std::shared_ptr<const MessageLayout> layout;  // of `out`
   unsigned textCharset = 0;                     // code page of text parameters: the attachment's
   bool hasCursor = false;
-  std::shared_ptr<ThreadRule> rule;  // the attachment's
+  std::shared_ptr<ThreadRule> rule;     // the attachment's
   std::shared_ptr<RequestWatch> watch;  // of the attachment; none without a time limit
 
   RowSet run(Transaction& tr, const std::vector<Value>& params, long maxRows);
