@@ -44,6 +44,10 @@ void ProgramProcess::setEnvironment(const QString& name, const QString& value) {
   environment_.insert(name, value);
 }
 
+void ProgramProcess::sendStandardErrorTo(const QString& path) {
+  process_.setStandardErrorFile(path);
+}
+
 void ProgramProcess::start(const QStringList& arguments) {
   process_.setProcessEnvironment(environment_);
   process_.start(QStringLiteral(RADEVORE_BINARY_DIR "/radevore"), arguments);

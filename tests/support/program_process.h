@@ -37,6 +37,8 @@ class ProgramProcess {
   ProgramProcess& operator=(const ProgramProcess&) = delete;
 
   void setEnvironment(const QString& name, const QString& value);
+  // Standard error goes into this file instead of being collected (before start()).
+  void sendStandardErrorTo(const QString& path);
   void start(const QStringList& arguments);
   qint64 pid() const;
   // The running program's arguments as the process list shows them (/proc/PID/cmdline), each
