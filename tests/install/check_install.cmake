@@ -38,14 +38,36 @@ foreach(line "ExecStart=${prefix}/bin/radevore --service " "EnvironmentFile=/etc
   endif()
 endforeach()
 
-find_program(SYSTEMD_ANALYZE systemd-analyze)
-if(SYSTEMD_ANALYZE)
-  configure_file("${prefix}/lib/systemd/system/radevore@.service"
-                 "${WORK_DIR}/radevore@station.service" COPYONLY)
-  execute_process(COMMAND "${SYSTEMD_ANALYZE}" verify "${WORK_DIR}/radevore@station.service"
-                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "systemd-analyze verify: ${output}")
+foreach(file share/man/man1/radevore.1 etc/radevore/example.env lib/sysusers.d/radevore.conf)
+  if(NOT EXISTS "${prefix}/${file}")
+    message(FATAL_ERROR "${file} was not installed")
   endif()
+endforeach()
+
+# The unit as systemd reads it (its manual page found where it was installed), and how much of
+# the system it exposes: systemd-analyze's score, 0 (nothing) to 10 (everything), at most 2.0.
+find_program(SYSTEMD_ANALYZE systemd-analyze REQUIRED)
+configure_file("${prefix}/lib/systemd/system/radevore@.service"
+               "${WORK_DIR}/radevore@station.service" COPYONLY)
+set(ENV{MANPATH} "${prefix}/share/man")
+execute_process(COMMAND "${SYSTEMD_ANALYZE}" verify "${WORK_DIR}/radevore@station.service"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0 OR NOT output STREQUAL "")
+  message(FATAL_ERROR "systemd-analyze verify: ${result} ${output}")
 endif()
+execute_process(COMMAND "${SYSTEMD_ANALYZE}" security --offline=true --no-pager
+                        "${WORK_DIR}/radevore@station.service"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+string(REGEX MATCH "Overall exposure level for [^:]*: ([0-9]+\\.[0-9])" found "${output}")
+if(NOT found OR CMAKE_MATCH_1 GREATER 2.0)
+  message(FATAL_ERROR "systemd-analyze security: ${CMAKE_MATCH_1}\n${output}")
+endif()
+message(STATUS "systemd-analyze security: ${CMAKE_MATCH_1}")
+foreach(line "Type=notify" "WatchdogSec=" "User=radevore" "StateDirectory=radevore"
+        "SuccessExitStatus=143" "RestartPreventExitStatus=2")
+  string(FIND "${unit}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the unit lacks ${line}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE "${WORK_DIR}")
