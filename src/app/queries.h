@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/statement_text.h"
-#include "labels/queries.h"
+#include "label_source/queries.h"
 
 // Every statement the program runs on the company database at login and while it waits: the
 // configuration table, the price lists and label prefixes offered in the window, and the probe

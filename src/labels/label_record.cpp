@@ -1,12 +1,10 @@
 #include "labels/label_record.h"
 
-#include "db/db_error.h"
-
 namespace radevore::labels {
 
 const Value& LabelRecord::at(int position, QAnyStringView name) const {
   if (position < 0 || static_cast<size_t>(position) >= values.size())
-    throw db::DbError(QStringLiteral("Field '%1' not found").arg(name.toString()));
+    throw MissingFieldError(QStringLiteral("Field '%1' not found").arg(name.toString()));
   return values[static_cast<size_t>(position)];
 }
 

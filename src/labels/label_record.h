@@ -8,11 +8,18 @@
 #include <optional>
 #include <vector>
 
+#include "core/error.h"
 #include "core/value.h"
 #include "labels/amount.h"
 #include "labels/record_columns.h"
 
 namespace radevore::labels {
+
+// A record read by a column its result does not have, in the database's words.
+class MissingFieldError : public Error {
+ public:
+  using Error::Error;
+};
 
 // One label to print: a row returned by impr_articulo plus the fields the program computes.
 struct LabelRecord {
@@ -28,7 +35,7 @@ struct LabelRecord {
   std::array<bool, 4> totPrecioOverflow{};
 
   // The value at a position found with columns->indexOf(name); a position of -1 (the result
-  // has no such column) throws db::DbError "Field 'NAME' not found", as reading it would.
+  // has no such column) throws MissingFieldError "Field 'NAME' not found", as reading it would.
   const Value& at(int position, QAnyStringView name) const;
   // The named column, found by its name on every call: for messages and tests, not for reading
   // every record. Throws as at() does.

@@ -3,7 +3,7 @@
 #include <tuple>
 
 #include "core/error.h"
-#include "labels/queries.h"
+#include "label_source/queries.h"
 
 namespace radevore::print {
 

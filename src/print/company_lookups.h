@@ -10,7 +10,7 @@
 #include "db/attachment.h"
 #include "db/statement.h"
 #include "db/transaction.h"
-#include "labels/batched_lookup.h"
+#include "label_source/batched_lookup.h"
 #include "render/catalogue_lookups.h"
 
 namespace radevore::print {

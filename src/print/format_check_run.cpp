@@ -2,8 +2,8 @@
 
 #include "db/attachment.h"
 #include "db/transaction.h"
-#include "labels/label_format_load.h"
-#include "labels/label_record_source.h"
+#include "label_source/label_format_load.h"
+#include "label_source/label_record_source.h"
 #include "print/company_lookups.h"
 #include "print/format_check.h"
 #include "print/print_run.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app_scope.h"
-#include "labels/queries.h"
+#include "label_source/queries.h"
 #include "lock_probe.h"
 #include "support/label_ledger.h"
 #include "support/pdf_probe.h"

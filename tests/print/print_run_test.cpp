@@ -8,8 +8,8 @@
 #include <QRegularExpression>
 
 #include "db/attachment.h"
+#include "label_source/label_record_source.h"
 #include "labels/label_format.h"
-#include "labels/label_record_source.h"
 #include "print_run_fakes.h"
 #include "report/qt_report_system.h"
 #include "support/fixture_db.h"

@@ -7,7 +7,7 @@
 
 #include "db/db_error.h"
 #include "format_builders.h"
-#include "labels/label_record_source.h"
+#include "label_source/label_record_source.h"
 #include "print/company_lookups.h"
 #include "support/fixture_db.h"
 #include "support/recording_canvas.h"
@@ -442,7 +442,7 @@ TEST_F(DataCatalogueTest, ReadsEachSetOfRecordColumnsThroughItsOwnPositions) {
   try {
     run.print(canvas, description, without, 1, 1);
     FAIL() << "no error";
-  } catch (const db::DbError& e) {
+  } catch (const labels::MissingFieldError& e) {
     EXPECT_EQ(e.text(), "Field 'DESCRIPCION' not found");
   }
 }

@@ -1,4 +1,4 @@
-#include "labels/label_record_source.h"
+#include "label_source/label_record_source.h"
 
 #include <gtest/gtest.h>
 

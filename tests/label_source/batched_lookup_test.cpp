@@ -1,12 +1,12 @@
-#include "labels/batched_lookup.h"
+#include "label_source/batched_lookup.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
 
 #include "db/statement.h"
-#include "labels/label_record_source.h"
-#include "labels/queries.h"
+#include "label_source/label_record_source.h"
+#include "label_source/queries.h"
 #include "support/fixture_db.h"
 
 namespace radevore::labels {

@@ -1,4 +1,4 @@
-#include "labels/format_columns.h"
+#include "label_source/format_columns.h"
 
 #include "core/code_page.h"
 #include "db/db_error.h"

@@ -1,12 +1,12 @@
-#include "labels/label_format_load.h"
+#include "label_source/label_format_load.h"
 
 #include <vector>
 
 #include "db/attachment.h"
 #include "db/statement.h"
 #include "db/transaction.h"
-#include "labels/format_columns.h"
-#include "labels/queries.h"
+#include "label_source/format_columns.h"
+#include "label_source/queries.h"
 
 namespace radevore::labels {
 

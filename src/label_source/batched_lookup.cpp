@@ -1,8 +1,8 @@
-#include "labels/batched_lookup.h"
+#include "label_source/batched_lookup.h"
 
 #include <algorithm>
 
-#include "labels/queries.h"
+#include "label_source/queries.h"
 
 namespace radevore::labels {
 

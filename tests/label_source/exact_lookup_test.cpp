@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "labels/batched_lookup.h"
-#include "labels/queries.h"
+#include "label_source/batched_lookup.h"
+#include "label_source/queries.h"
 #include "support/fixture_db.h"
 
 namespace radevore::labels {

@@ -14,7 +14,7 @@
 #include "db/attachment.h"
 #include "db/cursor.h"
 #include "db/transaction.h"
-#include "labels/batched_lookup.h"
+#include "label_source/batched_lookup.h"
 #include "labels/label_record.h"
 
 namespace radevore::labels {

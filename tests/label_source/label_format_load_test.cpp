@@ -1,4 +1,4 @@
-#include "labels/label_format_load.h"
+#include "label_source/label_format_load.h"
 
 #include <gtest/gtest.h>
 

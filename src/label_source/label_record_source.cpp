@@ -1,7 +1,7 @@
-#include "labels/label_record_source.h"
+#include "label_source/label_record_source.h"
 
 #include "db/statement.h"
-#include "labels/queries.h"
+#include "label_source/queries.h"
 
 namespace radevore::labels {
 
