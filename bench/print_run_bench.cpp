@@ -16,7 +16,7 @@
 
 #include "db/attachment.h"
 #include "db/transaction.h"
-#include "labels/label_record_source.h"
+#include "label_source/label_record_source.h"
 #include "print/print_run.h"
 #include "print/print_run_fakes.h"
 #include "report/qt_report_system.h"

@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <cstdio>
 
-#include "labels/label_record_source.h"
+#include "label_source/label_record_source.h"
 #include "print/company_lookups.h"
 #include "render/data_catalogue.h"
 #include "support/fixture_db.h"
