@@ -31,6 +31,7 @@
 #include "print/format_check_run.h"
 #include "print/held_messages.h"
 #include "print/job_journal.h"
+#include "print/job_reprint.h"
 #include "print/print_run.h"
 #include "render/regional_settings.h"
 #include "report/preview_report_system.h"
@@ -89,8 +90,8 @@ int journalCommand(const CommandLine& line) {
     write(stdout, history.text);
     return 0;
   }
-  const radevore::app::ReprintOutcome outcome =
-      radevore::app::reprintJob(journal, line.reprintId, line.pdfDirectory);
+  const radevore::print::ReprintOutcome outcome =
+      radevore::print::reprintJob(journal, line.reprintId, line.pdfDirectory);
   write(outcome.ok ? stdout : stderr, outcome.text + u'\n');
   return outcome.ok ? 0 : 1;
 }
@@ -292,7 +293,7 @@ int runProgram(int argc, char** argv, const CommandLine& line) {
     // reprint goes where --reprint sends it.
     window.setJobHistory(
         [&journal] { return journal.latest(kWindowHistoryJobs); },
-        [&journal, &line](qint64 id) { return app::reprintJob(journal, id, line.pdfDirectory); });
+        [&journal, &line](qint64 id) { return print::reprintJob(journal, id, line.pdfDirectory); });
     recorder.onWritten([&window] { window.refreshHistory(); });
   }
 

@@ -19,14 +19,4 @@ struct HistoryOutcome {
 // ("No se pudo leer el historial de trabajos en <folder>: <reason>").
 HistoryOutcome historyText(print::JobJournal& journal, int count);
 
-struct ReprintOutcome {
-  bool ok = false;
-  QString text;  // what was done, or why nothing was
-};
-
-// Sends the kept document of job `id` again: into `pdfDirectory` when given, otherwise where the
-// job went (its printer, through the report system's submission with the document's own page
-// size, or the folder of the PDF file it wrote). The reprint is recorded as a job of its own.
-ReprintOutcome reprintJob(print::JobJournal& journal, qint64 id, const QString& pdfDirectory);
-
 }  // namespace radevore::app

@@ -231,7 +231,7 @@ bool Tflabrions::reprintSelected() {
   if (!id || !reprintCommand_ || runInProgress()) return false;
   const ReentryGuard guard(reprinting_);
   if (!guard.entered()) return false;
-  const ReprintOutcome outcome = reprintCommand_(*id);
+  const print::ReprintOutcome outcome = reprintCommand_(*id);
   refreshHistory();
   if (!outcome.ok) messages_.showError(outcome.text);
   return outcome.ok;

@@ -10,6 +10,7 @@
 #include "app/job_history.h"
 #include "app/login.h"
 #include "print/job_journal.h"
+#include "print/job_reprint.h"
 #include "print/print_run.h"
 #include "print/print_seams.h"
 
@@ -49,7 +50,7 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   // back.
   using PreviewCommand = std::function<print::PrintRunResult(report::PreviewPages&)>;
   using JobsSource = std::function<std::vector<print::JournalEntry>()>;
-  using ReprintCommand = std::function<ReprintOutcome(qint64 id)>;
+  using ReprintCommand = std::function<print::ReprintOutcome(qint64 id)>;
 
   // Creates the window and runs FormCreate (reads the server list). The timer starts here.
   Tflabrions(Fdm& fdm, print::UserMessages& messages, QWidget* parent = nullptr);

@@ -66,7 +66,7 @@ class WindowLayoutTest : public ::testing::Test {
     });
     window_->setJobHistory([] { return someJobs(); },
                            [](qint64) {
-                             return ReprintOutcome{true, QString()};
+                             return print::ReprintOutcome{true, QString()};
                            });
     window_->show();
     window_->activateWindow();

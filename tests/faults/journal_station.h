@@ -8,6 +8,7 @@
 #include "app/journal_recorder.h"
 #include "app/label_preview_dialog.h"
 #include "print/job_journal.h"
+#include "print/job_reprint.h"
 #include "report/preview_report_system.h"
 #include "support/fixture_db.h"
 #include "window_station.h"
@@ -35,7 +36,7 @@ struct JournalStation {
     station.window.setJobHistory([this] { return journal.latest(20); },
                                  [this, reprintDirectory](qint64 id) {
                                    ++reprints;
-                                   return app::reprintJob(journal, id, reprintDirectory);
+                                   return print::reprintJob(journal, id, reprintDirectory);
                                  });
     station.window.setPreviewCommand([this](report::PreviewPages& pages) {
       report::PreviewReportSystem previews(station.printers, pages);
