@@ -189,6 +189,7 @@ int runProgram(int argc, char** argv, const CommandLine& line) {
   const report::FaceTable faces = app::installationFaces(faceWarnings);
   reports->useFaces(faces);
   run.useFaces(faces);
+  run.writesPdfFiles(!line.pdfDirectory.isEmpty());
   run.holdWhileFetching(messages);
   // Every run that printed, was cancelled or failed goes into the job journal, with the document
   // it printed. A journal that can't be written is said once, in the log or on standard error

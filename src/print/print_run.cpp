@@ -245,8 +245,10 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
       outcome = reports.RunReport(
           [&](report::ReportCanvas& canvas) {
             CancellableCanvas stoppable(canvas, stopRequested_);
-            QStringList warnings{RvSystem1BeforePrint(stoppable, *format, firstArticle, settings_,
-                                                      aliases_, printers_)};
+            const QString printerWarning = RvSystem1BeforePrint(stoppable, *format, firstArticle,
+                                                                settings_, aliases_, printers_);
+            // A job written as a PDF file goes to no printer: which one stands for it is no news.
+            QStringList warnings{pdfFiles_ ? QString() : printerWarning};
             warnings << substitutedFaceWarnings(*format, faces_);
             warnings.removeAll(QString());
             finished_.warning = warnings.join(u'\n');

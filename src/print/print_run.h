@@ -75,6 +75,8 @@ class PrintRun {
   // The installation's faces: a run warns of the faces of its format that print in another
   // family (the report system draws with the same table).
   void useFaces(const report::FaceTable& faces) { faces_ = faces; }
+  // Jobs are written as PDF files: the run says nothing of the alias's printer.
+  void writesPdfFiles(bool pdf) { pdfFiles_ = pdf; }
   // Answers kept per article look-up during a run (tests set a small one); the labels being drawn
   // and read keep theirs beyond it.
   void keepLookupAnswers(qsizetype limit) { lookupAnswerLimit_ = limit; }
@@ -101,6 +103,7 @@ class PrintRun {
   FinishedRun finished_;                        // what this run has done so far
   std::optional<qsizetype> lookupAnswerLimit_;  // the look-ups' own default when none
   report::FaceTable faces_;
+  bool pdfFiles_ = false;
 };
 
 }  // namespace radevore::print

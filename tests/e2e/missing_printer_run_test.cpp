@@ -74,6 +74,27 @@ TEST_P(MissingPrinter, JobGoesToTheDefaultQueueWithOneWarning) {
   }
 }
 
+// A job written as a PDF file goes to no printer: an alias whose printer is not installed is no
+// news, and every label is in the file.
+TEST_F(MissingPrinter, APdfRunSaysNothingOfTheAliasPrinter) {
+  LedgerInstallation shop;
+  shop.setPrinter(QStringLiteral("Zebra Bodega"));
+  shop.queueLabels(4, 'P');
+  const QStringList before = shop.queued();
+  ASSERT_EQ(before.size(), 4);
+  const ProgramEnd end = shop.run(shop.arguments(true));
+  ASSERT_TRUE(end.finished);
+  EXPECT_EQ(end.exitCode, 0) << end.standardError.toStdString();
+  EXPECT_FALSE(end.standardError.contains(QStringLiteral("no está instalada")))
+      << end.standardError.toStdString();
+  EXPECT_FALSE(end.standardError.contains(QStringLiteral("predeterminada")))
+      << end.standardError.toStdString();
+  QStringList printed;
+  for (const QString& pdf : shop.pdfs()) printed += codesInPdf(pdf);
+  EXPECT_TRUE(labelBalance(before, printed, shop.queued()).balanced());
+  EXPECT_EQ(printed, before);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Aliases, MissingPrinter,
     ::testing::Values(AliasPrinterCase{"NotInstalled", "Zebra Bodega", "AvisoDefecto", true},
