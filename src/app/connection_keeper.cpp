@@ -4,21 +4,10 @@
 #include "app/login.h"
 #include "app/main_window.h"
 #include "app/queries.h"
+#include "app/quiet_messages.h"
 #include "db/db_error.h"
 
 namespace radevore::app {
-
-namespace {
-
-// Swallows the messages of a quiet login attempt.
-class QuietMessages : public print::UserMessages {
- public:
-  void showMessage(const QString&) override {}
-  void showErrorDialog(const QString&) override {}
-  void showError(const QString&) override {}
-};
-
-}  // namespace
 
 ConnectionKeeper::ConnectionKeeper(Tflabrions& window, Fdm& fdm, print::UserMessages& messages,
                                    Notices notices, std::optional<Choices> choices)

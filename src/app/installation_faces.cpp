@@ -4,22 +4,10 @@
 
 #include "app/install_directory.h"
 #include "app/local_file.h"
+#include "app/quiet_messages.h"
 #include "core/code_page.h"
-#include "print/user_messages.h"
 
 namespace radevore::app {
-
-namespace {
-
-// The directory's own messages are the server list's to show.
-class UnsaidMessages : public print::UserMessages {
- public:
-  void showMessage(const QString&) override {}
-  void showErrorDialog(const QString&) override {}
-  void showError(const QString&) override {}
-};
-
-}  // namespace
 
 report::FaceTable installationFaces(const QString& directory, QStringList& warnings) {
   report::FaceTable faces;
@@ -44,8 +32,9 @@ report::FaceTable installationFaces(const QString& directory, QStringList& warni
 }
 
 report::FaceTable installationFaces(QStringList& warnings) {
-  UnsaidMessages unsaid;
-  const QString directory = diraplicacion(unsaid);
+  // The directory's own messages are the server list's to show.
+  QuietMessages quiet;
+  const QString directory = diraplicacion(quiet);
   if (directory.isEmpty()) return {};
   return installationFaces(directory, warnings);
 }

@@ -28,8 +28,6 @@ class NoPages : public report::PageTarget {
   void newPage() override {}
 };
 
-constexpr int kFetchLockTimeoutSeconds = 5;
-
 }  // namespace
 
 FormatCheckRun::FormatCheckRun(PrintRunWindow& window, SettingsLookup& settings,

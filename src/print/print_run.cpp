@@ -31,10 +31,6 @@ namespace radevore::print {
 
 namespace {
 
-// Another station fetching the same labels holds their rows until its job is handed over; a
-// fetch that waits longer than this gives way and tries again at the next run.
-constexpr int kFetchLockTimeoutSeconds = 5;
-
 // Counts the records the renderer takes: the labels of the job.
 class CountedRecords : public labels::LabelRecords {
  public:

@@ -40,6 +40,9 @@ class HeldMessages;
 inline const QString kPrintPanelText = QStringLiteral("Generando informe. espere un momento...");
 // The messages of a run that stops before fetching: no prefix chosen, no format for it.
 inline const QString kNoPrefix = QStringLiteral("Debe seleccionar el prefijo.");
+// Another station fetching the same labels holds their rows until its job is handed over; a
+// fetch that waits longer than this gives way and tries again at the next run.
+inline constexpr int kFetchLockTimeoutSeconds = 5;
 inline const QString kNoFormat = QStringLiteral("No se encontró el formato de impresión.");
 
 // The print run (SpeedButton3Click): loads the label format of the chosen prefix, fetches the
