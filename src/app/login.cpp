@@ -2,7 +2,6 @@
 
 #include "app/data_module.h"
 #include "app/queries.h"
-#include "core/reentry_guard.h"
 #include "db/db_error.h"
 #include "print/user_messages.h"
 
@@ -49,9 +48,6 @@ Login::Login(LoginForm& form, Fdm& fdm, print::UserMessages& messages)
     : form_(form), fdm_(fdm), messages_(messages) {}
 
 void Login::CiaExit() {
-  // A focus change while a message of this sequence is open must not start another one.
-  const ReentryGuard guard(running_);
-  if (!guard.entered()) return;
   const QString company = form_.company();
   if (company.isEmpty()) return;
   const QString user = form_.userName();

@@ -51,7 +51,8 @@ class LoginForm {
 // the general database leaves it closed and everything else as it was; a failure on the company
 // database leaves the general one open and the company one closed; a server that stops
 // answering while the configuration and the lists are read closes the company connection as
-// well. The status panel is hidden whichever way the sequence ends.
+// well. The status panel is hidden whichever way the sequence ends. Its caller makes sure that no
+// other login and no run is under way.
 class Login {
  public:
   Login(LoginForm& form, Fdm& fdm, print::UserMessages& messages);
@@ -65,7 +66,6 @@ class Login {
   LoginForm& form_;
   Fdm& fdm_;
   print::UserMessages& messages_;
-  bool running_ = false;
   QString lastError_;
 };
 

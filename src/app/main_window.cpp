@@ -25,7 +25,6 @@
 #include "app/run_status_line.h"
 #include "app/run_summary.h"
 #include "app/server_list.h"
-#include "core/reentry_guard.h"
 
 namespace radevore::app {
 
@@ -49,8 +48,13 @@ bool isLoginFocusChange(Qt::FocusReason reason) {
 
 }  // namespace
 
-Tflabrions::Tflabrions(Fdm& fdm, print::UserMessages& messages, QWidget* parent)
-    : QWidget(parent), fdm_(fdm), messages_(messages), login_(*this, fdm, messages) {
+Tflabrions::Tflabrions(print::RunController& activities, Fdm& fdm, print::UserMessages& messages,
+                       QWidget* parent)
+    : QWidget(parent),
+      activities_(activities),
+      fdm_(fdm),
+      messages_(messages),
+      login_(*this, fdm, messages) {
   setObjectName(QStringLiteral("flabrions"));
   setWindowTitle(QStringLiteral("Impresión rótulos artículos"));
   buildControls();
@@ -184,23 +188,26 @@ void Tflabrions::FormCreate() {
 }
 
 print::PrintRunResult Tflabrions::SpeedButton3Click() {
-  if (!printCommand_) return print::PrintRunResult::NothingToPrint;
-  // No run under a reprint or a format check: the tick or key is dropped like one during a run.
-  if (reprinting_ || checking_) return print::PrintRunResult::Busy;
-  const print::PrintRunResult result = asRun(printCommand_);
+  if (commands_ == nullptr) return print::PrintRunResult::NothingToPrint;
+  // A tick or a key while anything else runs is dropped by the run controller behind the
+  // command (Busy); the run of the next tick comes soon.
+  const print::PrintRunResult result = commands_->print();
+  afterActivity();
   // Other programs (a --reprint, another station of this user) write the journal too; this
   // run's own job is written once the run has returned, and listed then.
-  if (result != print::PrintRunResult::Busy && !runInProgress()) refreshHistory();
+  if (result != print::PrintRunResult::Busy) refreshHistory();
   return result;
 }
 
 print::PrintRunResult Tflabrions::previewLabels() {
   // Not under a run or a reprint: the preview is a run of its own.
-  if (!previewCommand_ || runInProgress() || reprinting_) return print::PrintRunResult::Busy;
+  if (commands_ == nullptr || !activities_.idle()) return print::PrintRunResult::Busy;
   auto dialog = std::make_unique<LabelPreviewDialog>(this);
-  const print::PrintRunResult result = asRun([&] { return dialog->draw(previewCommand_); });
+  const print::PrintRunResult result =
+      dialog->draw([this](report::PreviewPages& pages) { return commands_->preview(pages); });
+  const bool closing = afterActivity();
   // Only a preview that drew its pages is shown; the run has given its labels back either way.
-  if (result != print::PrintRunResult::Previewed || closedDuringRun_) return result;
+  if (result != print::PrintRunResult::Previewed || closing) return result;
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowModality(Qt::WindowModal);
   dialog.release()->show();  // owned by the window, deleted when closed
@@ -209,60 +216,67 @@ print::PrintRunResult Tflabrions::previewLabels() {
 
 print::PrintRunResult Tflabrions::checkFormat() {
   // Like a preview, the check fetches the waiting labels and gives them back: a run of its own.
-  if (!checkCommand_ || runInProgress() || reprinting_) return print::PrintRunResult::Busy;
-  const ReentryGuard guard(checking_);
-  return asRun(checkCommand_);
+  if (commands_ == nullptr || !activities_.idle()) return print::PrintRunResult::Busy;
+  const print::PrintRunResult result = commands_->checkFormat();
+  afterActivity();
+  return result;
 }
 
-void Tflabrions::setJobHistory(JobsSource jobs, ReprintCommand reprint) {
-  jobs_ = std::move(jobs);
-  reprintCommand_ = std::move(reprint);
+void Tflabrions::setCommands(StationCommands& commands) {
+  commands_ = &commands;
   refreshHistory();
 }
 
 void Tflabrions::refreshHistory() {
-  if (jobs_) Historial->setJobs(jobs_());
+  if (commands_ != nullptr) Historial->setJobs(commands_->latestJobs());
 }
 
 bool Tflabrions::reprintSelected() {
   const std::optional<qint64> id = Historial->selectedJob();
   // A reprint in the middle of a run would hand a job to the printer while the run's own is
   // being drawn, and hold up the run's labels.
-  if (!id || !reprintCommand_ || runInProgress()) return false;
-  const ReentryGuard guard(reprinting_);
-  if (!guard.entered()) return false;
-  const print::ReprintOutcome outcome = reprintCommand_(*id);
-  refreshHistory();
-  if (!outcome.ok) messages_.showError(outcome.text);
-  return outcome.ok;
+  if (!id || commands_ == nullptr || !activities_.idle()) return false;
+  bool sent = false;
+  {
+    // No run starts while the reprint works or shows its error.
+    const print::RunController::Ticket ticket = activities_.start(print::Activity::Reprint);
+    if (!ticket) return false;
+    const print::ReprintOutcome outcome = commands_->reprint(*id);
+    refreshHistory();
+    if (!outcome.ok) messages_.showError(outcome.text);
+    sent = outcome.ok;
+  }
+  afterActivity();
+  return sent;
 }
 
-print::PrintRunResult Tflabrions::asRun(const PrintCommand& command) {
-  ++runDepth_;
-  const print::PrintRunResult result = command();
-  if (--runDepth_ > 0) return result;
-
-  if (closedDuringRun_) {
-    // The window went while the run held the program; the run has rolled back or committed, so
-    // the program may end now. Queued behind whatever the run's caller posts on its return.
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-  } else if (loginDeferred_) {
-    loginDeferred_ = false;
-    login_.CiaExit();
-    showConnection();
+bool Tflabrions::afterActivity() {
+  switch (activities_.takeAfterIdle()) {
+    case print::RunController::AfterIdle::Close:
+      // The window went while the run held the program; the run has rolled back or committed,
+      // so the program may end now. Queued behind whatever the run's caller posts on its return.
+      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+      return true;
+    case print::RunController::AfterIdle::Login:
+      CiaExit();
+      break;
+    case print::RunController::AfterIdle::Nothing:
+      break;
   }
-  return result;
+  return false;
 }
 
 void Tflabrions::CiaExit() {
   // A login closes and reopens the company connection that a run is reading and holding its
-  // labels on; it waits for the end of the run instead.
-  if (runInProgress()) {
-    loginDeferred_ = true;
-    return;
+  // labels on; it waits for the end of the run instead. One during a login is dropped.
+  if (!activities_.loginNowOrLater()) return;
+  {
+    const print::RunController::Ticket ticket = activities_.start(print::Activity::Login);
+    if (!ticket) return;
+    login_.CiaExit();
+    showConnection();
   }
-  login_.CiaExit();
-  showConnection();
+  afterActivity();
 }
 
 void Tflabrions::showConnection() {
@@ -298,13 +312,10 @@ void Tflabrions::showConnectionBack() {
 
 void Tflabrions::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
-  if (!event->isAccepted() || !runInProgress()) return;
+  if (!event->isAccepted()) return;
   // The run's job and status window would otherwise keep the program alive, printing on every
   // tick with no window: stop the job (its labels stay queued) and end once the run returns.
-  closedDuringRun_ = true;
-  loginDeferred_ = false;
-  Timer1->stop();
-  if (cancelCommand_) cancelCommand_();
+  if (!activities_.closeNowOrLater()) Timer1->stop();
 }
 
 void Tflabrions::setServers(const QStringList& servers) {

@@ -4,15 +4,16 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <functional>
 #include <optional>
 
 #include "app/job_history.h"
 #include "app/login.h"
+#include "app/station_commands.h"
 #include "print/job_journal.h"
 #include "print/job_reprint.h"
 #include "print/print_run.h"
 #include "print/print_seams.h"
+#include "print/run_controller.h"
 
 class QComboBox;
 class QFrame;
@@ -44,30 +45,15 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   Q_OBJECT
 
  public:
-  using PrintCommand = std::function<print::PrintRunResult()>;
-  using CancelCommand = std::function<void()>;
-  // A preview run drawing the waiting labels on the preview pages it is given, then giving them
-  // back.
-  using PreviewCommand = std::function<print::PrintRunResult(report::PreviewPages&)>;
-  using JobsSource = std::function<std::vector<print::JournalEntry>()>;
-  using ReprintCommand = std::function<print::ReprintOutcome(qint64 id)>;
-
   // Creates the window and runs FormCreate (reads the server list). The timer starts here.
-  Tflabrions(Fdm& fdm, print::UserMessages& messages, QWidget* parent = nullptr);
+  // `activities` decides what its keys, buttons, timer and login may start.
+  Tflabrions(print::RunController& activities, Fdm& fdm, print::UserMessages& messages,
+             QWidget* parent = nullptr);
   ~Tflabrions() override;
 
-  // The print run started by F2, the print button and the timer.
-  void setPrintCommand(PrintCommand command) { printCommand_ = std::move(command); }
-  // Stops the running print job at its next drawing operation; closing the window during a run
-  // calls it.
-  void setCancelCommand(CancelCommand command) { cancelCommand_ = std::move(command); }
-  // The format check started by F4 and its button; it shows its own findings.
-  void setCheckCommand(PrintCommand command) { checkCommand_ = std::move(command); }
-  // The preview started by F3 and the preview button.
-  void setPreviewCommand(PreviewCommand command) { previewCommand_ = std::move(command); }
-  // The last jobs of the journal for the history list (read now and after every run and
-  // reprint), and the reprint of one of them behind "Reimprimir".
-  void setJobHistory(JobsSource jobs, ReprintCommand reprint);
+  // The program behind the keys, the buttons, the timer and the history list. The history is
+  // read now and after every run and reprint.
+  void setCommands(StationCommands& commands);
 
   // The repeat timer's period (90 s unless the command line says otherwise); the countdown
   // starts again from now.
@@ -77,7 +63,8 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   // The login sequence; while a print run is in progress it waits until the run has ended.
   void CiaExit();
   print::PrintRunResult SpeedButton3Click();
-  bool runInProgress() const { return runDepth_ > 0; }
+  // Something the window started (or the unattended start) is under way.
+  bool runInProgress() const { return !activities_.idle(); }
   // F3: a preview run of the waiting labels in a preview dialog, which stays open once the run
   // has given the labels back. Dropped (Busy) while a run or a reprint is in progress.
   print::PrintRunResult previewLabels();
@@ -87,7 +74,7 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   // goes to the general error display. Does nothing while a run is in progress, and no run
   // starts while it works or shows its error. True when the job was sent.
   bool reprintSelected();
-  bool reprintInProgress() const { return reprinting_; }
+  bool reprintInProgress() const { return activities_.current() == print::Activity::Reprint; }
   // Reads the last jobs again.
   void refreshHistory();
   const JobHistoryList& history() const { return *Historial; }
@@ -148,26 +135,17 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   // Paints the whole window at once, first waiting (bounded) for a just-shown window to appear.
   void paintNow();
   void showConnection();
-  // Runs `command` as the window's run: triggers and logins wait for its end, and a close
-  // during it ends the program once it has returned.
-  print::PrintRunResult asRun(const PrintCommand& command);
+  // What a login or a close asked for while something ran left to do once it has ended. True
+  // when the program is ending.
+  bool afterActivity();
   void FormKeyDown(const QKeyEvent& key);
   bool Enteratab(QObject* watched, const QKeyEvent& key);
 
+  print::RunController& activities_;
   Fdm& fdm_;
   print::UserMessages& messages_;
   Login login_;
-  PrintCommand printCommand_;
-  CancelCommand cancelCommand_;
-  PreviewCommand previewCommand_;
-  PrintCommand checkCommand_;
-  bool checking_ = false;  // a format check is in progress
-  JobsSource jobs_;
-  ReprintCommand reprintCommand_;
-  bool reprinting_ = false;
-  int runDepth_ = 0;            // print runs in progress (a nested trigger is dropped by the run)
-  bool loginDeferred_ = false;  // a login asked for during a run, done when it ends
-  bool closedDuringRun_ = false;
+  StationCommands* commands_ = nullptr;
   // The key press FormKeyDown has handled, while it propagates up the parents, and the last
   // widget it reached.
   const QEvent* handledKey_ = nullptr;

@@ -43,15 +43,19 @@ ConnectionKeeper::Notices serviceOutageNotices(LogMessages& log, const Tflabrion
   return notices;
 }
 
-print::PrintRunResult runKeepingConnection(ConnectionKeeper& keeper, print::PrintRun& run,
+print::PrintRunResult runKeepingConnection(const print::RunController& activities,
+                                           ConnectionKeeper& keeper, print::PrintRun& run,
                                            Fdm& fdm) {
-  if (!run.running() && !keeper.readyForRun()) return print::PrintRunResult::Failed;
+  if (!activities.idle()) return print::PrintRunResult::Busy;
+  if (!keeper.readyForRun()) return print::PrintRunResult::Failed;
   return run.SpeedButton3Click(&fdm.Nexora);
 }
 
-print::PrintRunResult previewKeepingConnection(ConnectionKeeper& keeper, print::PrintRun& run,
+print::PrintRunResult previewKeepingConnection(const print::RunController& activities,
+                                               ConnectionKeeper& keeper, print::PrintRun& run,
                                                Fdm& fdm, report::ReportSystem& previews) {
-  if (!run.running() && !keeper.readyForRun()) return print::PrintRunResult::Failed;
+  if (!activities.idle()) return print::PrintRunResult::Busy;
+  if (!keeper.readyForRun()) return print::PrintRunResult::Failed;
   return run.preview(&fdm.Nexora, previews);
 }
 

@@ -17,11 +17,14 @@ ConnectionKeeper::Notices windowOutageNotices(Tflabrions& window);
 ConnectionKeeper::Notices serviceOutageNotices(LogMessages& log, const Tflabrions& window);
 
 // The spooler's print command: a run when the keeper says the connection is usable, nothing
-// (Failed, quietly) while an outage lasts. A trigger during a run is dropped by the run itself.
-print::PrintRunResult runKeepingConnection(ConnectionKeeper& keeper, print::PrintRun& run,
+// (Failed, quietly) while an outage lasts. A trigger while anything runs is dropped (Busy) before
+// the keeper tries a login.
+print::PrintRunResult runKeepingConnection(const print::RunController& activities,
+                                           ConnectionKeeper& keeper, print::PrintRun& run,
                                            Fdm& fdm);
 // The window's preview the same way: a preview run on `previews` once the connection is usable.
-print::PrintRunResult previewKeepingConnection(ConnectionKeeper& keeper, print::PrintRun& run,
+print::PrintRunResult previewKeepingConnection(const print::RunController& activities,
+                                               ConnectionKeeper& keeper, print::PrintRun& run,
                                                Fdm& fdm, report::ReportSystem& previews);
 
 }  // namespace radevore::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/run_controller.h"
 #include "report/forwarding_canvas.h"
 #include "report/job_cancelled.h"
 
@@ -10,16 +11,16 @@ namespace radevore::print {
 // report::JobCancelled instead, which ends the job as its "Cancel" button does.
 class CancellableCanvas : public report::ForwardingCanvas {
  public:
-  CancellableCanvas(report::ReportCanvas& canvas, const bool& stop)
-      : ForwardingCanvas(canvas), stop_(stop) {}
+  CancellableCanvas(report::ReportCanvas& canvas, const RunController& activities)
+      : ForwardingCanvas(canvas), activities_(activities) {}
 
  protected:
   void beforeOperation() override {
-    if (stop_) throw report::JobCancelled();
+    if (activities_.stopRequested()) throw report::JobCancelled();
   }
 
  private:
-  const bool& stop_;
+  const RunController& activities_;
 };
 
 }  // namespace radevore::print

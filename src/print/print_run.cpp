@@ -5,7 +5,6 @@
 #include <exception>
 #include <optional>
 
-#include "core/reentry_guard.h"
 #include "db/attachment.h"
 #include "db/db_error.h"
 #include "db/transaction.h"
@@ -96,7 +95,21 @@ QString outcomeName(PrintRunResult result) {
 PrintRun::PrintRun(PrintRunWindow& window, UserMessages& messages, report::ReportSystem& reports,
                    SettingsLookup& settings, PrinterAliases& aliases,
                    report::PrintService& printers)
-    : window_(window),
+    : PrintRun(std::make_unique<RunController>(), nullptr, window, messages, reports, settings,
+               aliases, printers) {}
+
+PrintRun::PrintRun(RunController& activities, PrintRunWindow& window, UserMessages& messages,
+                   report::ReportSystem& reports, SettingsLookup& settings, PrinterAliases& aliases,
+                   report::PrintService& printers)
+    : PrintRun(nullptr, &activities, window, messages, reports, settings, aliases, printers) {}
+
+PrintRun::PrintRun(std::unique_ptr<RunController> own, RunController* shared,
+                   PrintRunWindow& window, UserMessages& messages, report::ReportSystem& reports,
+                   SettingsLookup& settings, PrinterAliases& aliases,
+                   report::PrintService& printers)
+    : ownActivities_(std::move(own)),
+      activities_(shared != nullptr ? *shared : *ownActivities_),
+      window_(window),
       messages_(messages),
       reports_(reports),
       settings_(settings),
@@ -114,9 +127,9 @@ PrintRunResult PrintRun::preview(db::Attachment* company, report::ReportSystem& 
 PrintRunResult PrintRun::run(db::Attachment* company, report::ReportSystem& reports, bool preview) {
   // A timer tick or an F2 handled while this run processes window messages (or waits in one of
   // its message boxes) is dropped rather than started inside it.
-  const ReentryGuard guard(running_);
-  if (!guard.entered()) return PrintRunResult::Busy;
-  stopRequested_ = false;
+  const RunController::Ticket ticket =
+      activities_.start(preview ? Activity::Preview : Activity::Run);
+  if (!ticket) return PrintRunResult::Busy;
   afterRun_.clear();
 
   finished_ = FinishedRun{};
@@ -126,7 +139,8 @@ PrintRunResult PrintRun::run(db::Attachment* company, report::ReportSystem& repo
   std::optional<QString> error;
   try {
     // Told to stop while the panel was painted: nothing fetched, nothing to undo.
-    result = stopRequested_ ? PrintRunResult::Cancelled : runOnce(company, reports, preview);
+    result = activities_.stopRequested() ? PrintRunResult::Cancelled
+                                         : runOnce(company, reports, preview);
   } catch (const Error& e) {
     // Database, report, picture, file and setting errors all carry their own text.
     error = e.text();
@@ -156,7 +170,9 @@ PrintRunResult PrintRun::run(db::Attachment* company, report::ReportSystem& repo
 }
 
 void PrintRun::cancel() {
-  if (running_) stopRequested_ = true;
+  if (activities_.current() == Activity::Run || activities_.current() == Activity::Preview) {
+    activities_.requestStop();
+  }
 }
 
 PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& reports,
@@ -240,7 +256,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
     try {
       outcome = reports.RunReport(
           [&](report::ReportCanvas& canvas) {
-            CancellableCanvas stoppable(canvas, stopRequested_);
+            CancellableCanvas stoppable(canvas, activities_);
             const QString printerWarning = RvSystem1BeforePrint(stoppable, *format, firstArticle,
                                                                 settings_, aliases_, printers_);
             // A job written as a PDF file goes to no printer: which one stands for it is no news.
@@ -250,7 +266,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
             finished_.warning = warnings.join(u'\n');
           },
           [&](report::ReportCanvas& canvas) {
-            CancellableCanvas stoppable(canvas, stopRequested_);
+            CancellableCanvas stoppable(canvas, activities_);
             CountedPages pages(stoppable, finished_.pages);
             CountedRecords counted(records, finished_.labels);
             renderer.RvSystem1Print(pages, counted);

@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "print/print_seams.h"
+#include "print/run_controller.h"
 #include "print/user_messages.h"
 #include "report/face_table.h"
 #include "report/report_system.h"
@@ -50,6 +52,11 @@ inline const QString kNoFormat = QStringLiteral("No se encontró el formato de i
 // start all call it.
 class PrintRun {
  public:
+  // `activities` decides whether a run may start; the run holds it for its whole length.
+  PrintRun(RunController& activities, PrintRunWindow& window, UserMessages& messages,
+           report::ReportSystem& reports, SettingsLookup& settings, PrinterAliases& aliases,
+           report::PrintService& printers);
+  // A run that nothing else shares the program with decides alone whether it may start.
   PrintRun(PrintRunWindow& window, UserMessages& messages, report::ReportSystem& reports,
            SettingsLookup& settings, PrinterAliases& aliases, report::PrintService& printers);
   // The program's messages, which the settings and the printer aliases show theirs through
@@ -64,7 +71,6 @@ class PrintRun {
   // the journal. A trigger while another run is in progress is dropped, and the other way round.
   PrintRunResult preview(db::Attachment* company, report::ReportSystem& previews);
 
-  bool running() const { return running_; }
   // Every run from now on draws its labels as a preview: the job is output as usual, and the
   // fetch transaction is rolled back, so that the queue stays exactly as it was.
   void previewOnly(bool preview) { preview_ = preview; }
@@ -88,9 +94,14 @@ class PrintRun {
   void recordRunsWith(JobRecorder& recorder) { recorder_ = &recorder; }
 
  private:
+  PrintRun(std::unique_ptr<RunController> own, RunController* shared, PrintRunWindow& window,
+           UserMessages& messages, report::ReportSystem& reports, SettingsLookup& settings,
+           PrinterAliases& aliases, report::PrintService& printers);
   PrintRunResult run(db::Attachment* company, report::ReportSystem& reports, bool preview);
   PrintRunResult runOnce(db::Attachment* company, report::ReportSystem& reports, bool preview);
 
+  std::unique_ptr<RunController> ownActivities_;  // only for a run on its own
+  RunController& activities_;
   PrintRunWindow& window_;
   UserMessages& messages_;
   HeldMessages* held_ = nullptr;
@@ -98,8 +109,6 @@ class PrintRun {
   SettingsLookup& settings_;
   PrinterAliases& aliases_;
   report::PrintService& printers_;
-  bool running_ = false;
-  bool stopRequested_ = false;
   bool preview_ = false;
   QStringList afterRun_;  // shown by the general error display once the run has ended
   JobRecorder* recorder_ = nullptr;

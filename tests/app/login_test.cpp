@@ -270,7 +270,8 @@ TEST(LoginOnServer, WrongPasswordShowsFirebirdsErrorAndPrintingStaysOff) {
   RecordingMessages messages;
   Fdm fdm(messages);
   testing::SettingsScope settings;
-  Tflabrions window(fdm, messages);
+  print::RunController activities;
+  Tflabrions window(activities, fdm, messages);
   messages.entries.clear();
   window.setServers({server.connectionString(server.dataDir())});
   window.setUserName("SYSDBA");

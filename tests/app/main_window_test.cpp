@@ -16,6 +16,7 @@
 #include "app/data_module.h"
 #include "app_fixture.h"
 #include "support/case_printing.h"
+#include "support/function_commands.h"
 #include "support/recording_messages.h"
 
 namespace radevore::app {
@@ -51,11 +52,12 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override {
     settings_.setDirectory(install_.path());
     testing::writeFile(install_.file("SERVIDORES.cfg"), "srv1\r\nsrv2\r\n");
-    window_ = std::make_unique<ObservedWindow>(fdm_, messages_);
-    window_->setPrintCommand([this] {
+    window_ = std::make_unique<ObservedWindow>(activities_, fdm_, messages_);
+    commands_.onPrint = [this] {
       ++runs_;
       return print::PrintRunResult::NothingToPrint;
-    });
+    };
+    window_->setCommands(commands_);
     window_->show();
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
@@ -76,6 +78,8 @@ class MainWindowTest : public ::testing::Test {
   testing::TempDir install_;
   RecordingMessages messages_;
   Fdm fdm_{messages_};
+  print::RunController activities_;
+  testing::FunctionCommands commands_;
   std::unique_ptr<ObservedWindow> window_;
   int runs_ = 0;
 };
@@ -234,23 +238,34 @@ TEST_F(MainWindowTest, F2RunsWhileThePrintButtonIsDisabled) {
 TEST_F(MainWindowTest, F4ChecksTheFormatOutsideRuns) {
   int checks = 0;
   int runsDuringCheck = 0;
-  window_->setCheckCommand([&] {
+  // Each command holds the run controller while it works, as the program's do.
+  commands_.onCheck = [&] {
+    const print::RunController::Ticket ticket = activities_.start(print::Activity::Check);
+    if (!ticket) return print::PrintRunResult::Busy;
     ++checks;
     const int before = runs_;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     runsDuringCheck += runs_ - before;
     return print::PrintRunResult::Previewed;
-  });
+  };
+  commands_.onPrint = [&] {
+    const print::RunController::Ticket ticket = activities_.start(print::Activity::Run);
+    if (!ticket) return print::PrintRunResult::Busy;
+    ++runs_;
+    return print::PrintRunResult::NothingToPrint;
+  };
   child<QLineEdit>("Texto")->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
   EXPECT_EQ(checks, 1);
   EXPECT_EQ(runsDuringCheck, 0);
 
-  window_->setPrintCommand([&] {
+  commands_.onPrint = [&] {
+    const print::RunController::Ticket ticket = activities_.start(print::Activity::Run);
+    if (!ticket) return print::PrintRunResult::Busy;
     ++runs_;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
     return print::PrintRunResult::NothingToPrint;
-  });
+  };
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
   EXPECT_EQ(runs_, 1);
   EXPECT_EQ(checks, 1);
@@ -354,7 +369,8 @@ TEST(MainWindowNoKey, AbsentKeyShowsTheMessageAndLeavesTheServersEmpty) {
   testing::SettingsScope settings;
   RecordingMessages messages;
   Fdm fdm(messages);
-  Tflabrions window(fdm, messages);
+  print::RunController activities;
+  Tflabrions window(activities, fdm, messages);
   EXPECT_EQ(messages.entries,
             (std::vector<RecordingMessages::Entry>{
                 {RecordingMessages::Kind::Message,

@@ -15,6 +15,7 @@
 #include "report/print_service.h"
 #include "report/qt_report_system.h"
 #include "support/firebird_server.h"
+#include "support/function_commands.h"
 #include "support/label_ledger.h"
 #include "support/program_process.h"
 #include "support/recording_messages.h"
@@ -46,12 +47,16 @@ TEST(OutageWindow, ServerRestartShowsOneBoxAndPrintingGoesOnByItself) {
 
   RecordingMessages messages;
   Fdm fdm(messages);
-  Tflabrions window(fdm, messages);
+  print::RunController activities;
+  Tflabrions window(activities, fdm, messages);
   report::QtPrintService printers;
   report::QtReportSystem reports(printers, report::PdfDirectory{out.path()});
   ConnectionKeeper keeper(window, fdm, messages, windowOutageNotices(window));
-  print::PrintRun run(window, keeper, reports, fdm.configuration(), fdm.printerAliases(), printers);
-  window.setPrintCommand([&] { return runKeepingConnection(keeper, run, fdm); });
+  print::PrintRun run(activities, window, keeper, reports, fdm.configuration(),
+                      fdm.printerAliases(), printers);
+  testing::FunctionCommands commands;
+  commands.onPrint = [&] { return runKeepingConnection(activities, keeper, run, fdm); };
+  window.setCommands(commands);
   window.setRepeatInterval(1000);
   window.show();
 

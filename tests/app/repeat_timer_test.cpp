@@ -12,6 +12,7 @@
 #include "app_fixture.h"
 #include "print/print_run.h"
 #include "print/print_run_fakes.h"
+#include "support/function_commands.h"
 #include "support/recording_messages.h"
 
 namespace radevore::app {
@@ -31,16 +32,19 @@ TEST(RepeatTimer, TicksDuringARunAreDroppedAndTheRhythmGoesOn) {
 
   testing::RecordingMessages messages;
   Fdm fdm(messages);
-  Tflabrions window(fdm, messages);
+  print::RunController activities;
+  Tflabrions window(activities, fdm, messages);
   testing::RecordingReportSystem reports;
   testing::NoPrinters printers;
-  print::PrintRun run(window, messages, reports, fdm.configuration(), fdm.printerAliases(),
-                      printers);
+  print::PrintRun run(activities, window, messages, reports, fdm.configuration(),
+                      fdm.printerAliases(), printers);
   std::vector<print::PrintRunResult> results;
-  window.setPrintCommand([&] {
+  testing::FunctionCommands commands;
+  commands.onPrint = [&] {
     results.push_back(run.SpeedButton3Click(&fdm.Nexora));
     return results.back();
-  });
+  };
+  window.setCommands(commands);
 
   window.setUserName("SYSDBA");
   window.setPassword("masterkey");

@@ -18,6 +18,7 @@
 #include "print/report_setup.h"
 #include "report/print_service.h"
 #include "report/qt_report_system.h"
+#include "support/function_commands.h"
 #include "support/label_ledger.h"
 #include "support/program_process.h"
 #include "support/recording_messages.h"
@@ -31,18 +32,20 @@ class StatusLine : public ::testing::Test {
     installation_ = testing::makeInstallation(root_.path(), "001", testing::queueLabelsSql(1, 5));
     testing::writeFile(root_.file("SERVIDORES.cfg"), root_.path().toUtf8() + "\r\n");
     settings_.setDirectory(root_.path());
-    window_ = std::make_unique<Tflabrions>(fdm_, messages_);
-    run_ = std::make_unique<print::PrintRun>(*window_, messages_, reports_, fdm_.configuration(),
-                                             fdm_.printerAliases(), printers_);
+    window_ = std::make_unique<Tflabrions>(activities_, fdm_, messages_);
+    run_ =
+        std::make_unique<print::PrintRun>(activities_, *window_, messages_, reports_,
+                                          fdm_.configuration(), fdm_.printerAliases(), printers_);
     // As the program wires it: the job handed over and the run's account make the summary.
     reports_.onHandedOver([this](const report::HandedOverJob& job) { summaries_.handedOver(job); });
-    window_->setPrintCommand([this] {
+    commands_.onPrint = [this] {
       const print::PrintRunResult result = run_->SpeedButton3Click(&fdm_.Nexora);
       if (result != print::PrintRunResult::Busy) {
         window_->showLastRun(summaries_.finish(result, run_->lastRun()));
       }
       return result;
-    });
+    };
+    window_->setCommands(commands_);
     window_->setRepeatInterval(90000);
     window_->show();
   }
@@ -66,6 +69,8 @@ class StatusLine : public ::testing::Test {
   report::QtPrintService printers_;
   report::QtReportSystem reports_{printers_, report::PdfDirectory{out_.path()}};
   RunSummaryCollector summaries_;
+  print::RunController activities_;
+  testing::FunctionCommands commands_;
   std::unique_ptr<Tflabrions> window_;
   std::unique_ptr<print::PrintRun> run_;
 };

@@ -10,6 +10,7 @@
 #include "app/data_module.h"
 #include "app/main_window.h"
 #include "app_fixture.h"
+#include "support/function_commands.h"
 #include "support/recording_messages.h"
 
 namespace radevore::app {
@@ -65,11 +66,12 @@ class UnattendedStartTest : public ::testing::Test {
   void SetUp() override {
     settings_.setDirectory(install_.path());
     testing::writeFile(install_.file("SERVIDORES.cfg"), "file1\r\nfile2\r\n");
-    window_ = std::make_unique<Tflabrions>(fdm_, messages_);
-    window_->setPrintCommand([this] {
+    window_ = std::make_unique<Tflabrions>(activities_, fdm_, messages_);
+    commands_.onPrint = [this] {
       runs_.push_back({window_->prefix(), window_->priceListText(), window_->priceListKey()});
       return print::PrintRunResult::Printed;
-    });
+    };
+    window_->setCommands(commands_);
   }
   UnattendedOutcome start(const QStringList& parameters) {
     UnattendedOutcome outcome;
@@ -89,6 +91,8 @@ class UnattendedStartTest : public ::testing::Test {
   testing::TempDir install_;
   RecordingMessages messages_;
   Fdm fdm_{messages_};
+  print::RunController activities_;
+  testing::FunctionCommands commands_;
   std::unique_ptr<Tflabrions> window_;
   std::vector<RunSeen> runs_;
 };
@@ -156,8 +160,10 @@ TEST_F(UnattendedStartTest, EmptyCompanyStopsAtTheGuardSilently) {
 // The activation that starts the unattended login can come before the platform has shown the
 // window; the window must still be on the screen, with its panel, while the login connects.
 TEST_F(UnattendedStartTest, WindowIsOnTheScreenWithThePanelBeforeTheLoginConnects) {
-  ScreenAtLoginWindow window(fdm_, messages_);
-  window.setPrintCommand([] { return print::PrintRunResult::Printed; });
+  ScreenAtLoginWindow window(activities_, fdm_, messages_);
+  testing::FunctionCommands printed;
+  printed.onPrint = [] { return print::PrintRunResult::Printed; };
+  window.setCommands(printed);
   UnattendedOutcome outcome;
   UnattendedStart unattended(window, fdm_, params("masterkey", "RT01", "4"),
                              [&](const UnattendedOutcome& o) { outcome = o; });
@@ -190,11 +196,11 @@ TEST_F(UnattendedStartTest, ActivationDuringTheSequenceStartsNoNestedRun) {
   UnattendedStart unattended(*window_, fdm_, params("masterkey", "RT01", "4"),
                              [&](const UnattendedOutcome&) { ++outcomes; });
   self = &unattended;
-  window_->setPrintCommand([&] {
+  commands_.onPrint = [&] {
     self->FormActivate();  // as a message box of the run would re-activate the window
     runs_.push_back({});
     return print::PrintRunResult::Printed;
-  });
+  };
   unattended.FormActivate();
   EXPECT_EQ(runs_.size(), 1u);
   EXPECT_EQ(outcomes, 1);

@@ -20,6 +20,7 @@
 #include "app/main_window.h"
 #include "app_fixture.h"
 #include "report/preview_pages.h"
+#include "support/function_commands.h"
 #include "support/recording_messages.h"
 
 namespace radevore::app {
@@ -55,19 +56,18 @@ class WindowLayoutTest : public ::testing::Test {
   void SetUp() override {
     settings_.setDirectory(install_.path());
     testing::writeFile(install_.file("SERVIDORES.cfg"), "srv1\r\n");
-    window_ = std::make_unique<Tflabrions>(fdm_, messages_);
-    window_->setPreviewCommand([this](report::PreviewPages&) {
+    window_ = std::make_unique<Tflabrions>(activities_, fdm_, messages_);
+    commands_.onPreview = [this](report::PreviewPages&) {
       ++previews_;
       return print::PrintRunResult::NothingToPrint;
-    });
-    window_->setPrintCommand([this] {
+    };
+    commands_.onPrint = [this] {
       ++runs_;
       return print::PrintRunResult::NothingToPrint;
-    });
-    window_->setJobHistory([] { return someJobs(); },
-                           [](qint64) {
-                             return print::ReprintOutcome{true, QString()};
-                           });
+    };
+    commands_.onJobs = [] { return someJobs(); };
+    commands_.onReprint = [](qint64) { return print::ReprintOutcome{true, QString()}; };
+    window_->setCommands(commands_);
     window_->show();
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
@@ -85,6 +85,8 @@ class WindowLayoutTest : public ::testing::Test {
   testing::TempDir install_;
   testing::RecordingMessages messages_;
   Fdm fdm_{messages_};
+  print::RunController activities_;
+  testing::FunctionCommands commands_;
   std::unique_ptr<Tflabrions> window_;
   int previews_ = 0;
   int runs_ = 0;

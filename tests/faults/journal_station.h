@@ -33,16 +33,17 @@ struct JournalStation {
     station.reports.onHandedOver(
         [this](const report::HandedOverJob& job) { recorder.handedOver(job); });
     recorder.onWritten([this] { station.window.refreshHistory(); });
-    station.window.setJobHistory([this] { return journal.latest(20); },
-                                 [this, reprintDirectory](qint64 id) {
-                                   ++reprints;
-                                   return print::reprintJob(journal, id, reprintDirectory);
-                                 });
-    station.window.setPreviewCommand([this](report::PreviewPages& pages) {
+    station.commands.onJobs = [this] { return journal.latest(20); };
+    station.commands.onReprint = [this, reprintDirectory](qint64 id) {
+      ++reprints;
+      return print::reprintJob(journal, id, reprintDirectory);
+    };
+    station.commands.onPreview = [this](report::PreviewPages& pages) {
       report::PreviewReportSystem previews(station.printers, pages);
       previewResults.push_back(station.run.preview(&station.fdm.Nexora, previews));
       return previewResults.back();
-    });
+    };
+    station.window.refreshHistory();
   }
 
   // The preview dialog the window shows; null when none.

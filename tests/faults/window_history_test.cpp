@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "app_scope.h"
 #include "journal_station.h"
@@ -173,7 +174,10 @@ TEST(WindowHistory, NoRunStartsWhileAFailedReprintShowsItsError) {
     auto* timer = js.station.window.findChild<QTimer*>("Timer1");
     timer->setInterval(5);
     QTest::qWait(60);
-    ticksSeen = static_cast<int>(js.station.results.size());
+    // A dropped trigger reaches the run, which refuses it (Busy) and starts nothing.
+    ticksSeen =
+        static_cast<int>(std::count_if(js.station.results.begin(), js.station.results.end(),
+                                       [](PrintRunResult r) { return r != PrintRunResult::Busy; }));
     EXPECT_EQ(js.station.window.SpeedButton3Click(), PrintRunResult::Busy);
     timer->setInterval(90000);
   };
@@ -185,7 +189,8 @@ TEST(WindowHistory, NoRunStartsWhileAFailedReprintShowsItsError) {
   EXPECT_TRUE(messages.entries[0].text.contains("missing-folder"))
       << messages.entries[0].text.toStdString();
   EXPECT_EQ(ticksSeen, 0);
-  EXPECT_TRUE(js.station.results.empty());
+  EXPECT_EQ(std::count(js.station.results.begin(), js.station.results.end(), PrintRunResult::Busy),
+            static_cast<std::ptrdiff_t>(js.station.results.size()));
   EXPECT_FALSE(js.station.window.reprintInProgress());
   // The two labels queued since wait for the next run.
   EXPECT_TRUE(labelBalance(queued + QStringList{labelCode(5), labelCode(6)},

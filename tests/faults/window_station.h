@@ -13,6 +13,7 @@
 #include "report/qt_report_system.h"
 #include "support/fake_print_service.h"
 #include "support/fixture_db.h"
+#include "support/function_commands.h"
 #include "support/recording_messages.h"
 
 namespace radevore::testing {
@@ -28,11 +29,11 @@ struct WindowStation {
       : messages(sink ? *sink : ownMessages),
         reports(printers, report::PdfDirectory{pdfDirectory}) {
     QDir().mkpath(pdfDirectory);
-    window.setPrintCommand([this] {
+    commands.onPrint = [this] {
       results.push_back(run.SpeedButton3Click(&fdm.Nexora));
       return results.back();
-    });
-    window.setCancelCommand([this] { run.cancel(); });
+    };
+    window.setCommands(commands);
     run.holdWhileFetching(program);
   }
 
@@ -51,11 +52,13 @@ struct WindowStation {
   RecordingMessages& messages;  // what the user saw, in order
   print::HeldMessages program{messages};
   app::Fdm fdm{program};
-  app::Tflabrions window{fdm, program};
+  print::RunController activities;
+  app::Tflabrions window{activities, fdm, program};
   FakePrintService printers;
   report::QtReportSystem reports;
-  print::PrintRun run{window,  program, reports, fdm.configuration(), fdm.printerAliases(),
-                      printers};
+  print::PrintRun run{activities,           window,  program, reports, fdm.configuration(),
+                      fdm.printerAliases(), printers};
+  FunctionCommands commands;
   std::vector<print::PrintRunResult> results;  // of every run the window started, in order
 };
 

@@ -48,7 +48,7 @@ class PrintRunTest : public ::testing::Test {
   }
 
   PrintRun makeRun(report::ReportSystem& reports) {
-    return PrintRun(window_, messages_, reports, settings_, aliases_, printers_);
+    return PrintRun(activities_, window_, messages_, reports, settings_, aliases_, printers_);
   }
 
   // Labels still waiting for a prefix, read in a transaction of its own.
@@ -72,6 +72,7 @@ class PrintRunTest : public ::testing::Test {
   testing::TempDir dir_;
   testing::Installation installation_;
   db::Attachment company_;
+  RunController activities_;
   FakePrintWindow window_;
   RecordingMessages messages_;
   FakeSettings settings_;
@@ -223,14 +224,14 @@ TEST_F(PrintRunTest, ATriggerDuringARunIsDropped) {
   std::vector<PrintRunResult> nested;
   reports.duringPrint = [&](report::RecordingCanvas&) {
     // A timer tick or an F2 handled while the job processes window messages.
-    EXPECT_TRUE(run.running());
+    EXPECT_EQ(activities_.current(), Activity::Run);
     nested.push_back(run.SpeedButton3Click(&company_));
   };
 
   EXPECT_EQ(run.SpeedButton3Click(&company_), PrintRunResult::Printed);
   EXPECT_EQ(nested, std::vector<PrintRunResult>{PrintRunResult::Busy});
   EXPECT_EQ(reports.jobs.size(), 1u);
-  EXPECT_FALSE(run.running());
+  EXPECT_TRUE(activities_.idle());
   EXPECT_EQ(queued("RT01"), 0);
 }
 

@@ -1,0 +1,62 @@
+#include "app/service_front_end.h"
+
+#include <QDateTime>
+
+#include "app/console_text.h"
+#include "app/main_window.h"
+#include "app/outage_notices.h"
+#include "app/run_summary.h"
+#include "app/station.h"
+
+namespace radevore::app {
+
+void ServiceFrontEnd::stoppedWithoutWaiting(const QString& text) const {
+  writeText(stderr, LogMessages::line(QDateTime::currentDateTimeUtc(), LogMessages::Level::Info,
+                                      QStringLiteral("Servicio ") + text.toLower()) +
+                        u'\n');
+}
+
+ConnectionKeeper::Notices ServiceFrontEnd::outageNotices(Tflabrions& window) {
+  return serviceOutageNotices(log_, window);
+}
+
+std::optional<ConnectionKeeper::Choices> ServiceFrontEnd::choicesAfterLogin() const {
+  // Nobody changes the choices of a service: after a new login it takes its own again.
+  return ConnectionKeeper::Choices{line_.parameter(5), line_.parameter(6)};
+}
+
+void ServiceFrontEnd::started(Station& station) {
+  station_ = &station;
+  notifier_.emplace();
+  log_.info(QStringLiteral("Servicio iniciado: cada %1 s, prefijo %2")
+                .arg(line_.intervalSeconds)
+                .arg(line_.parameter(5)));
+}
+
+void ServiceFrontEnd::loggedIn(Station& station) {
+  notifier_->status(station.window().statusText());
+  notifier_->ready();
+}
+
+void ServiceFrontEnd::runEnded(Station& station, print::PrintRunResult result,
+                               const RunSummary& summary) {
+  station.window().showLastRun(summary);
+  notifier_->status(station.window().statusText());
+  if (!summary.warning.isEmpty()) log_.warning(summary.warning);
+  // The service's news is each job handed over; its errors and messages are logged already.
+  if (result == print::PrintRunResult::Printed) log_.info(lastRunText(summary));
+}
+
+void ServiceFrontEnd::startFinished(const UnattendedOutcome& outcome, int) {
+  // The error is in the log already; every tick tries a new login.
+  if (outcome.kind == UnattendedOutcome::Kind::NotConnected) station_->keeper().startOutage({});
+}
+
+void ServiceFrontEnd::stopped(bool duringJob) {
+  if (notifier_) notifier_->stopping();
+  notifier_.reset();  // its timer goes with the message loop
+  log_.info(duringJob ? QStringLiteral("Servicio detenido durante una impresión")
+                      : QStringLiteral("Servicio detenido"));
+}
+
+}  // namespace radevore::app

@@ -1,0 +1,176 @@
+#include "app/station.h"
+
+#include <QProcessEnvironment>
+#include <QTimer>
+#include <chrono>
+
+#include "app/console_text.h"
+#include "app/currency_locale.h"
+#include "app/front_end.h"
+#include "app/installation_faces.h"
+#include "app/outage_notices.h"
+#include "app/program_session.h"
+#include "core/error.h"
+#include "print/job_reprint.h"
+#include "render/regional_settings.h"
+#include "report/preview_report_system.h"
+#include "report/termination.h"
+
+namespace radevore::app {
+
+namespace {
+
+constexpr int kWindowHistoryJobs = 20;  // jobs in the window's history list
+
+std::unique_ptr<report::QtReportSystem> reportSystem(const report::PrintService& printers,
+                                                     const QString& pdfDirectory) {
+  if (pdfDirectory.isEmpty()) return std::make_unique<report::QtReportSystem>(printers);
+  return std::make_unique<report::QtReportSystem>(printers, report::PdfDirectory{pdfDirectory});
+}
+
+}  // namespace
+
+Station::Station(ProgramSession& session, const CommandLine& line, FrontEnd& front)
+    : session_(session),
+      line_(line),
+      front_(front),
+      reports_(reportSystem(printers_, line.pdfDirectory)),
+      messages_(front.messages()),
+      fdm_(messages_),
+      window_(activities_, fdm_, messages_),
+      keeper_(window_, fdm_, messages_, front.outageNotices(window_), front.choicesAfterLogin()),
+      run_(activities_, window_, keeper_, *reports_, fdm_.configuration(), fdm_.printerAliases(),
+           printers_),
+      // The installation's bar-code faces (fuentes.cfg) beside the built-in ones, for the jobs
+      // and for the run's warnings about faces that print in another family.
+      faces_(installationFaces(faceWarnings_)),
+      // Every run that printed, was cancelled or failed goes into the job journal, with the
+      // document it printed. A journal that can't be written is said once, never in a box, and
+      // the runs go on.
+      journal_(print::defaultJournalFolder(),
+               [&front](const QString& warning) { front.warn(warning); }),
+      recorder_(journal_, [this] { return window_.company(); }),
+      checker_(window_, fdm_.configuration(), fdm_.printerAliases(), printers_,
+               !line.pdfDirectory.isEmpty()),
+      // Taken from the environment when the password position is empty; it then never stands
+      // in the process list.
+      start_(window_, fdm_, loginParameters(line, qEnvironmentVariable("ISC_PASSWORD")),
+             [this](const UnattendedOutcome& outcome) {
+               front_.startFinished(outcome, checkStatus_);
+             }) {
+  fdm_.limitRequests(std::chrono::seconds(line.dbTimeoutSeconds), session.termination().ending());
+  window_.setRepeatInterval(line.intervalSeconds * 1000);
+  reports_->useFaces(faces_);
+  run_.useFaces(faces_);
+  checker_.useFaces(faces_);
+  run_.writesPdfFiles(!line.pdfDirectory.isEmpty());
+  run_.holdWhileFetching(messages_);
+  reports_->onHandedOver([this](const report::HandedOverJob& job) {
+    summaries_.handedOver(job);
+    if (!line_.preview) recorder_.handedOver(job);
+  });
+  if (line.preview) {
+    // A preview hands nothing to a printer and takes nothing off the queue: it is no job of the
+    // journal (a reprint of it would print labels that are still waiting).
+    run_.previewOnly(true);
+    reports_->nameFilesWith(QStringLiteral("vista-previa-"));
+  } else {
+    run_.recordRunsWith(recorder_);
+  }
+  start_.onLoggedIn([this] { front_.loggedIn(*this); });
+  window_.setCommands(*this);
+}
+
+Station::~Station() = default;
+
+int Station::exec() {
+  front_.started(*this);
+  for (const QString& warning : faceWarnings_) front_.warn(warning);
+  // Prices follow the regional format; one without a currency symbol (the C locale of a bare
+  // service or container) prints them as bare numbers, which somebody should know.
+  const QString currencyWarning = missingCurrencyWarning(
+      render::RegionalSettings().currencySymbol(), QProcessEnvironment::systemEnvironment());
+  if (!currencyWarning.isEmpty()) front_.warn(currencyWarning);
+  // The first activation runs the unattended start; where the platform activates no window
+  // (no window at all, offscreen, no window manager) it runs once the message loop has started.
+  QTimer::singleShot(0, &window_, [this] { start_.FormActivate(); });
+  // A signal that came before the message loop (under a box of the window's creation) ends the
+  // program here.
+  const int status = report::terminationRequested() ? 0 : session_.application().exec();
+  front_.stopped(stoppedDuringJob_);
+  // A stop while idle (or in a run that found nothing to print) is a clean stop; one that came
+  // while a job existed exits with 128 + the signal.
+  const int signal = session_.termination().signalNumber();
+  if (signal == 0) return status;
+  return stoppedDuringJob_ ? 128 + signal : 0;
+}
+
+print::PrintRunResult Station::print() {
+  // No new run once the program is ending; a tick may still be queued.
+  if (report::terminationRequested()) return print::PrintRunResult::Busy;
+  if (line_.check) return checkFormat();
+  const print::PrintRunResult result = runKeepingConnection(activities_, keeper_, run_, fdm_);
+  // A signal that came while a job existed (stopped, handed over and committed, or failed
+  // because the server did not answer within the grace) ends the program with a status that
+  // says so.
+  if (report::terminationRequested() &&
+      (result == print::PrintRunResult::Cancelled || result == print::PrintRunResult::Printed ||
+       (result == print::PrintRunResult::Failed && run_.lastRun().labels > 0))) {
+    stoppedDuringJob_ = true;
+  }
+  // A trigger dropped during a run has nothing to tell (and the run's job is not its own).
+  if (result == print::PrintRunResult::Busy) return result;
+  const RunSummary summary = summaries_.finish(result, run_.lastRun(), keeper_.inOutage());
+  if (result == print::PrintRunResult::Previewed) {
+    writeText(stdout, lastRunText(summary) + u'\n');
+  }
+  front_.runEnded(*this, result, summary);
+  return result;
+}
+
+print::PrintRunResult Station::preview(report::PreviewPages& pages) {
+  if (report::terminationRequested()) return print::PrintRunResult::Busy;
+  report::PreviewReportSystem previews(printers_, pages);
+  previews.useFaces(faces_);
+  const print::PrintRunResult result =
+      previewKeepingConnection(activities_, keeper_, run_, fdm_, previews);
+  if (result == print::PrintRunResult::Busy) return result;
+  if (previews.lastJob()) summaries_.handedOver(*previews.lastJob());
+  front_.runEnded(*this, result, summaries_.finish(result, run_.lastRun(), keeper_.inOutage()));
+  return result;
+}
+
+print::PrintRunResult Station::checkFormat() {
+  // Like a preview, the check fetches the waiting labels and gives them back: a run of its own.
+  const print::RunController::Ticket ticket = activities_.start(print::Activity::Check);
+  if (!ticket) return print::PrintRunResult::Busy;
+  checkStatus_ = 1;
+  try {
+    const print::FormatCheckOutcome outcome = checker_.check(&fdm_.Nexora);
+    if (!outcome.message.isEmpty()) {
+      messages_.showMessage(outcome.message);
+      return print::PrintRunResult::NoFormat;
+    }
+    checkStatus_ = outcome.findings.isEmpty() ? 0 : 1;
+    front_.showCheck(
+        outcome.findings.isEmpty()
+            ? QStringLiteral("El formato del prefijo %1 no tiene problemas.").arg(window_.prefix())
+            : outcome.findings.join(u'\n'));
+  } catch (const Error& e) {
+    messages_.showError(e.text());
+    return print::PrintRunResult::Failed;
+  }
+  return print::PrintRunResult::Previewed;
+}
+
+std::vector<print::JournalEntry> Station::latestJobs() {
+  if (!listJobs_) return {};
+  return journal_.latest(kWindowHistoryJobs);
+}
+
+print::ReprintOutcome Station::reprint(qint64 id) {
+  // A reprint goes where --reprint sends it.
+  return print::reprintJob(journal_, id, line_.pdfDirectory);
+}
+
+}  // namespace radevore::app

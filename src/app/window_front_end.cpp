@@ -1,0 +1,39 @@
+#include "app/window_front_end.h"
+
+#include "app/console_text.h"
+#include "app/main_window.h"
+#include "app/outage_notices.h"
+#include "app/station.h"
+
+namespace radevore::app {
+
+void WindowFrontEnd::stoppedWithoutWaiting(const QString& text) const {
+  writeText(stderr, text + u'\n');
+}
+
+void WindowFrontEnd::warn(const QString& text) {
+  writeText(stderr, text + u'\n');
+}
+
+ConnectionKeeper::Notices WindowFrontEnd::outageNotices(Tflabrions& window) {
+  // One box that waits for nobody, then quiet new logins before each run until one succeeds.
+  return windowOutageNotices(window);
+}
+
+void WindowFrontEnd::started(Station& station) {
+  Tflabrions& window = station.window();
+  boxes_.setParent(&window);
+  // The last jobs in the window, listed again once each run's job has been written.
+  station.listJobs(true);
+  window.refreshHistory();
+  station.recorder().onWritten([&window] { window.refreshHistory(); });
+  QObject::connect(&window, &Tflabrions::activated, &window,
+                   [&station] { station.unattendedStart().FormActivate(); });
+  window.show();
+}
+
+void WindowFrontEnd::runEnded(Station& station, print::PrintRunResult, const RunSummary& summary) {
+  station.window().showLastRun(summary);
+}
+
+}  // namespace radevore::app
