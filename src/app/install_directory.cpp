@@ -11,17 +11,12 @@
 #include <vector>
 #endif
 
+#include <QStringList>
+
 #include "app/local_file.h"
 #include "print/user_messages.h"
 
 namespace radevore::app {
-
-namespace {
-
-const QString kAbsentKeyMessage = QStringLiteral(
-    "No se encontró la Clave HKEY_LOCAL_MACHINE\\Software\\Orvane\\NexoraERP2021\\Directorio");
-
-}  // namespace
 
 QString directorioSetting(QByteArrayView ini) {
   bool inGeneral = true;  // lines before any group header belong to [General]
@@ -47,6 +42,13 @@ QString directorioSetting(QByteArrayView ini) {
 }
 
 #ifdef Q_OS_WIN
+
+namespace {
+
+const QString kAbsentKeyMessage = QStringLiteral(
+    "No se encontró la Clave HKEY_LOCAL_MACHINE\\Software\\Orvane\\NexoraERP2021\\Directorio");
+
+}  // namespace
 
 QString diraplicacion(print::UserMessages& messages) {
   struct KeyCloser {
@@ -87,23 +89,39 @@ QString installationFile(const QString& directory, const QString& name) {
 
 namespace {
 
-// Orvane/NexoraERP2021.ini in the first folder of XDG_CONFIG_DIRS, /etc/xdg by default. Only
-// this one file stands for the key: no fall-back to other folders or an organisation-wide file.
-QString settingsFilePath() {
-  QString folder = qEnvironmentVariable("XDG_CONFIG_DIRS").section(QLatin1Char(':'), 0, 0);
-  if (folder.isEmpty()) folder = QStringLiteral("/etc/xdg");
-  return folder + QStringLiteral("/Orvane/NexoraERP2021.ini");
+const QString kSettingsFile = QStringLiteral("Orvane/NexoraERP2021.ini");
+
+// The folders of the settings file, in the order of the XDG base directories: the user's
+// (XDG_CONFIG_HOME, ~/.config by default), then every folder of XDG_CONFIG_DIRS (/etc/xdg by
+// default). Relative paths are not part of the standard and are left out.
+QStringList settingsFolders() {
+  QStringList folders;
+  QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (home.isEmpty() && !qEnvironmentVariable("HOME").isEmpty()) {
+    home = qEnvironmentVariable("HOME") + QStringLiteral("/.config");
+  }
+  if (home.startsWith(u'/')) folders.append(home);
+  QStringList system = qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts);
+  if (system.isEmpty()) system.append(QStringLiteral("/etc/xdg"));
+  for (const QString& folder : system) {
+    if (folder.startsWith(u'/') && !folders.contains(folder)) folders.append(folder);
+  }
+  return folders;
 }
 
 }  // namespace
 
 QString diraplicacion(print::UserMessages& messages) {
-  const LocalFile file = readLocalFile(settingsFilePath());
-  if (file.status != LocalFile::Status::Read) {
-    messages.showMessage(kAbsentKeyMessage);
-    return {};
+  // The first folder with a readable file wins; one that is there but cannot be read (not a
+  // regular file, over the size limit) counts as absent.
+  const QStringList folders = settingsFolders();
+  for (const QString& folder : folders) {
+    const LocalFile file = readLocalFile(folder + u'/' + kSettingsFile);
+    if (file.status == LocalFile::Status::Read) return directorioSetting(file.bytes);
   }
-  return directorioSetting(file.bytes);
+  messages.showMessage(QStringLiteral("No se encontró el archivo de configuración %1 en: %2")
+                           .arg(kSettingsFile, folders.join(QStringLiteral(", "))));
+  return {};
 }
 
 QString installationFile(const QString& directory, const QString& name) {

@@ -14,14 +14,16 @@ namespace radevore::app {
 // Windows: the string value "Directorio" of HKEY_LOCAL_MACHINE\Software\Orvane\NexoraERP2021,
 // opened read only and never created, in the 32-bit registry view where the ERP's installer
 // writes it.
-// Elsewhere: the system settings file Orvane/NexoraERP2021.ini in the first folder of
-// XDG_CONFIG_DIRS (default /etc/xdg), INI form, value "Directorio" of its [General] group
-// (directorioSetting). The key counts as absent when that file does not exist or cannot be read
-// (not a regular file, over the size limit of local files); a file without the value gives the
-// empty directory silently.
+// Elsewhere: the settings file Orvane/NexoraERP2021.ini, INI form, value "Directorio" of its
+// [General] group (directorioSetting), looked for in XDG_CONFIG_HOME (~/.config by default) and
+// then in every folder of XDG_CONFIG_DIRS (/etc/xdg by default); the first that can be read is
+// used. A file that cannot be read (not a regular file, over the size limit of local files)
+// counts as absent; a file without the value gives the empty directory silently.
 //
 // An absent key shows the message "No se encontró la Clave
-// HKEY_LOCAL_MACHINE\Software\Orvane\NexoraERP2021\Directorio" and gives the empty directory.
+// HKEY_LOCAL_MACHINE\Software\Orvane\NexoraERP2021\Directorio" on Windows, and elsewhere "No se
+// encontró el archivo de configuración Orvane/NexoraERP2021.ini en: " with the folders searched;
+// either gives the empty directory.
 QString diraplicacion(print::UserMessages& messages);
 
 // The value of Directorio in the [General] group (or before any group) of a settings file in INI

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "app_fixture.h"
 #include "support/case_printing.h"
 #include "support/recording_messages.h"
 
@@ -14,32 +15,18 @@ namespace {
 
 using testing::RecordingMessages;
 
-const QString kAbsentKey = QStringLiteral(
-    "No se encontró la Clave HKEY_LOCAL_MACHINE\\Software\\Orvane\\NexoraERP2021\\Directorio");
-
-// Points the system-scope settings at a temporary folder for one test.
+// Points the settings folders at folders of the test for one test.
 class InstallDirectoryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = qgetenv("XDG_CONFIG_DIRS");
-    qputenv("XDG_CONFIG_DIRS", config_.path().toLocal8Bit());
-  }
-  void TearDown() override {
-    if (saved_.isNull()) {
-      qunsetenv("XDG_CONFIG_DIRS");
-    } else {
-      qputenv("XDG_CONFIG_DIRS", saved_);
-    }
-  }
-  void writeSettings(const QByteArray& content) {
-    ASSERT_TRUE(QDir(config_.path()).mkpath("Orvane"));
-    QFile file(config_.filePath("Orvane/NexoraERP2021.ini"));
+  void writeSettings(const QByteArray& content) { writeSettingsIn(scope_.path(), content); }
+  static void writeSettingsIn(const QString& folder, const QByteArray& content) {
+    ASSERT_TRUE(QDir(folder).mkpath("Orvane"));
+    QFile file(folder + "/Orvane/NexoraERP2021.ini");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
   }
 
-  QTemporaryDir config_;
-  QByteArray saved_;
+  testing::SettingsScope scope_;
   RecordingMessages messages_;
 };
 
@@ -54,7 +41,7 @@ TEST_F(InstallDirectoryTest, ReadAnewAtEveryCall) {
   EXPECT_EQ(diraplicacion(messages_), "/opt/a");
   writeSettings("[General]\nDirectorio=/opt/bb\n");
   EXPECT_EQ(diraplicacion(messages_), "/opt/bb");
-  ASSERT_TRUE(QFile::remove(config_.filePath("Orvane/NexoraERP2021.ini")));
+  ASSERT_TRUE(QFile::remove(scope_.path() + "/Orvane/NexoraERP2021.ini"));
   EXPECT_EQ(diraplicacion(messages_), "");
   EXPECT_EQ(messages_.entries.size(), 1u);
 }
@@ -69,7 +56,7 @@ TEST_F(InstallDirectoryTest, AbsentKeyShowsTheMessageAndFilesGoToTheRoot) {
   EXPECT_EQ(diraplicacion(messages_), "");
   ASSERT_EQ(messages_.entries.size(), 1u);
   EXPECT_EQ(messages_.entries[0],
-            (RecordingMessages::Entry{RecordingMessages::Kind::Message, kAbsentKey}));
+            (RecordingMessages::Entry{RecordingMessages::Kind::Message, scope_.absentMessage()}));
   EXPECT_EQ(installationFile(diraplicacion(messages_), "SERVIDORES.cfg"), "/SERVIDORES.cfg");
   EXPECT_EQ(messages_.entries.size(), 2u);
 }
@@ -130,6 +117,62 @@ TEST(InstallationFile, AppendsTheNameWithTheSeparator) {
   EXPECT_EQ(installationFile("/opt/nexora", "impresoras.cfg"), "/opt/nexora/impresoras.cfg");
   EXPECT_EQ(installationFile("", "impresoras.cfg"), "/impresoras.cfg");
 }
+
+// The folders are searched as the XDG base directories order them: the user's, then every
+// system folder in turn; the first readable file wins, and one that cannot be read is passed by.
+struct FolderCase {
+  const char* name;
+  bool user;         // a settings file in XDG_CONFIG_HOME saying /opt/user
+  bool userIsDir;    // ... or a folder where that file should be
+  bool firstSystem;  // in the first folder of XDG_CONFIG_DIRS, saying /opt/first
+  bool lastSystem;   // in its last folder, saying /opt/last
+  const char* directory;
+};
+
+class SettingsFolders : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(SettingsFolders, FirstReadableFileWins) {
+  testing::SettingsScope scope;
+  testing::TempDir first;
+  testing::TempDir last;
+  qputenv("XDG_CONFIG_DIRS", (first.path() + "::relative/xdg:" + last.path()).toLocal8Bit());
+  const FolderCase& c = GetParam();
+  auto write = [](const QString& folder, const QByteArray& directory) {
+    ASSERT_TRUE(QDir(folder).mkpath("Orvane"));
+    QFile file(folder + "/Orvane/NexoraERP2021.ini");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nDirectorio=" + directory + "\n");
+  };
+  if (c.user) write(scope.userPath(), "/opt/user");
+  if (c.userIsDir) {
+    ASSERT_TRUE(QDir().mkpath(scope.userPath() + "/Orvane/NexoraERP2021.ini"));
+  }
+  if (c.firstSystem) write(first.path(), "/opt/first");
+  if (c.lastSystem) write(last.path(), "/opt/last");
+
+  RecordingMessages messages;
+  EXPECT_EQ(diraplicacion(messages), QString::fromLatin1(c.directory));
+  if (*c.directory != '\0') {
+    EXPECT_TRUE(messages.entries.empty());
+  } else {
+    // Every folder searched is named, the relative one left out as the standard says.
+    ASSERT_EQ(messages.entries.size(), 1u);
+    EXPECT_EQ(messages.entries[0].text,
+              "No se encontró el archivo de configuración Orvane/NexoraERP2021.ini en: " +
+                  scope.userPath() + ", " + first.path() + ", " + last.path());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsFolders,
+    ::testing::Values(FolderCase{"UserOnly", true, false, false, false, "/opt/user"},
+                      FolderCase{"UserBeforeSystem", true, false, true, true, "/opt/user"},
+                      FolderCase{"FirstSystemBeforeLast", false, false, true, true, "/opt/first"},
+                      FolderCase{"LastSystemFolder", false, false, false, true, "/opt/last"},
+                      FolderCase{"UnreadableUserFilePassedBy", false, true, false, true,
+                                 "/opt/last"},
+                      FolderCase{"NoneNamesEveryFolder", false, false, false, false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace radevore::app

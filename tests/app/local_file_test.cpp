@@ -143,11 +143,8 @@ TEST_P(SettingsFileKinds, AnUnreadableSettingsFileIsAnAbsentKey) {
   if (GetParam().status == Status::Read) {
     EXPECT_TRUE(messages.entries.empty());
   } else {
-    EXPECT_EQ(messages.entries,
-              (std::vector<RecordingMessages::Entry>{
-                  {RecordingMessages::Kind::Message,
-                   "No se encontró la Clave "
-                   "HKEY_LOCAL_MACHINE\\Software\\Orvane\\NexoraERP2021\\Directorio"}}));
+    EXPECT_EQ(messages.entries, (std::vector<RecordingMessages::Entry>{
+                                    {RecordingMessages::Kind::Message, scope.absentMessage()}}));
   }
 }
 

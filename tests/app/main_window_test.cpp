@@ -371,11 +371,8 @@ TEST(MainWindowNoKey, AbsentKeyShowsTheMessageAndLeavesTheServersEmpty) {
   Fdm fdm(messages);
   print::RunController activities;
   Tflabrions window(activities, fdm, messages);
-  EXPECT_EQ(messages.entries,
-            (std::vector<RecordingMessages::Entry>{
-                {RecordingMessages::Kind::Message,
-                 "No se encontró la Clave "
-                 "HKEY_LOCAL_MACHINE\\Software\\Orvane\\NexoraERP2021\\Directorio"}}));
+  EXPECT_EQ(messages.entries, (std::vector<RecordingMessages::Entry>{
+                                  {RecordingMessages::Kind::Message, settings.absentMessage()}}));
   EXPECT_TRUE(window.servers().isEmpty());
   EXPECT_EQ(window.server(), "");
 }

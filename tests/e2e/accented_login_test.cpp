@@ -47,6 +47,7 @@ TEST(ProgramOnServer, AccentedPasswordLogsInWhateverTheLocale) {
   env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("XDG_CONFIG_DIRS"), config.path());
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path() + QStringLiteral("/user"));
   process.setProcessEnvironment(env);
   process.start(QStringLiteral(RADEVORE_BINARY_DIR "/radevore"),
                 {"--once", "--pdf", out.path(), server.connectionString(installation.root),

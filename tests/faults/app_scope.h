@@ -17,7 +17,8 @@ class AppScope {
   explicit AppScope(const QString& extraSql = {})
       : installation(
             makeInstallation(dir_.file(QStringLiteral("inst")), QStringLiteral("001"), extraSql)),
-        saved_(qgetenv("XDG_CONFIG_DIRS")) {
+        saved_(qgetenv("XDG_CONFIG_DIRS")),
+        savedUser_(qgetenv("XDG_CONFIG_HOME")) {
     QDir().mkpath(dir_.file(QStringLiteral("xdg/Orvane")));
     write(dir_.file(QStringLiteral("xdg/Orvane/NexoraERP2021.ini")),
           "[General]\nDirectorio=" + installation.root.toUtf8() + "\n");
@@ -25,12 +26,19 @@ class AppScope {
           installation.root.toUtf8() + "\r\n");
     write(installation.root + QStringLiteral("/impresoras.cfg"), "ROTULOS,Zebra etiquetas\r\n");
     qputenv("XDG_CONFIG_DIRS", dir_.file(QStringLiteral("xdg")).toLocal8Bit());
+    // The user's own settings folder, empty: the real home's never counts.
+    qputenv("XDG_CONFIG_HOME", dir_.file(QStringLiteral("user")).toLocal8Bit());
   }
   ~AppScope() {
     if (saved_.isNull()) {
       qunsetenv("XDG_CONFIG_DIRS");
     } else {
       qputenv("XDG_CONFIG_DIRS", saved_);
+    }
+    if (savedUser_.isNull()) {
+      qunsetenv("XDG_CONFIG_HOME");
+    } else {
+      qputenv("XDG_CONFIG_HOME", savedUser_);
     }
   }
   AppScope(const AppScope&) = delete;
@@ -51,6 +59,7 @@ class AppScope {
 
  private:
   QByteArray saved_;
+  QByteArray savedUser_;
 };
 
 }  // namespace radevore::testing

@@ -96,6 +96,7 @@ QProcessEnvironment LedgerInstallation::environment() const {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("XDG_CONFIG_DIRS"), config_.path());
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path() + QStringLiteral("/user"));
   if (tmpdir_) {
     env.insert(QStringLiteral("TMPDIR"), *tmpdir_);
   } else {
