@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -171,8 +172,9 @@ TEST(WindowHistory, NoRunStartsWhileAFailedReprintShowsItsError) {
     EXPECT_TRUE(js.station.window.reprintInProgress());
     // The timer and F2 come while the error is shown: both are dropped.
     auto* timer = js.station.window.findChild<QTimer*>("Timer1");
+    const QSignalSpy ticks(timer, &QTimer::timeout);
     timer->setInterval(5);
-    QTest::qWait(60);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 3; }, 10000));
     ticksSeen = static_cast<int>(js.station.results.size());
     EXPECT_EQ(js.station.window.SpeedButton3Click(), PrintRunResult::Busy);
     timer->setInterval(90000);
