@@ -104,7 +104,7 @@ struct Attachment::Impl {
   void watchRequests() {
     if (params.requestLimit.count() > 0) {
       watch = std::make_shared<RequestWatch>(att.get(), params.database, params.requestLimit,
-                                             params.ending);
+                                             params.ending, params.endingGrace);
     }
   }
 

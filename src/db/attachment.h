@@ -31,8 +31,9 @@ struct ConnectionParams {
   // How long each request may wait for the server's answer (the login's connection as well);
   // past it the attachment is closed and the request fails with DbError::isNoAnswer().
   std::chrono::milliseconds requestLimit{30000};
-  // Requested when the program ends: requests then get a short grace at most.
+  // Requested when the program ends: requests then get `endingGrace` more at most.
   std::stop_token ending;
+  std::chrono::milliseconds endingGrace{2000};
 };
 
 // Whether `database` names a database on a server ("host:/path", "host/port:/path") rather

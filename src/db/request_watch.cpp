@@ -5,9 +5,11 @@
 namespace radevore::db {
 
 RequestWatch::RequestWatch(Firebird::IAttachment* attachment, QString database,
-                           std::chrono::milliseconds limit, std::stop_token ending)
+                           std::chrono::milliseconds limit, std::stop_token ending,
+                           std::chrono::milliseconds grace)
     : database_(std::move(database)),
       limit_(limit),
+      grace_(grace),
       onEnding_(ending,
                 [this] {
                   const std::lock_guard lock(mutex_);
@@ -56,7 +58,7 @@ RequestWatch::Clock::time_point RequestWatch::deadline() const {
   Clock::time_point due = started_ + limit_;
   // One grace for everything after the end was asked: a server that has not answered by then
   // is not waited for again by the next request (the detach of the other connection).
-  if (ending_) due = std::min(due, *ending_ + kEndingGrace);
+  if (ending_) due = std::min(due, *ending_ + grace_);
   return due;
 }
 

@@ -17,8 +17,8 @@ namespace radevore::db {
 // How long one database request may wait for its answer, unless the connection asks otherwise.
 inline constexpr std::chrono::milliseconds kDefaultRequestLimit{30000};
 // Once the program is ending, its requests get this much more time at most, all of them
-// together: enough for the commit of a job already handed over, short enough to end within
-// seconds when the server is gone.
+// together, unless the connection asks otherwise: enough for the commit of a job already handed
+// over, short enough to end within seconds when the server is gone.
 inline constexpr std::chrono::milliseconds kEndingGrace{2000};
 
 // Watches the requests of one attachment from a thread of its own. A request that runs past its
@@ -29,9 +29,9 @@ inline constexpr std::chrono::milliseconds kEndingGrace{2000};
 class RequestWatch {
  public:
   // `ending` is requested when the program ends: requests in progress and later ones then end
-  // kEndingGrace after it at the latest.
+  // `grace` after it at the latest.
   RequestWatch(Firebird::IAttachment* attachment, QString database, std::chrono::milliseconds limit,
-               std::stop_token ending);
+               std::stop_token ending, std::chrono::milliseconds grace = kEndingGrace);
   ~RequestWatch();
   RequestWatch(const RequestWatch&) = delete;
   RequestWatch& operator=(const RequestWatch&) = delete;
@@ -64,6 +64,7 @@ class RequestWatch {
   fb::Ref<Firebird::IAttachment> attachment_;
   const QString database_;
   const std::chrono::milliseconds limit_;
+  const std::chrono::milliseconds grace_;
 
   mutable std::mutex mutex_;
   std::condition_variable_any changed_;

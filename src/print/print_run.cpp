@@ -230,7 +230,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
   // box may wait for the user while the transaction holds them.
   if (held_) held_->hold();
   db::Transaction fetch =
-      company->startTransaction(db::TransactionMode::ReadWrite, kFetchLockTimeoutSeconds);
+      company->startTransaction(db::TransactionMode::ReadWrite, fetchLockSeconds_);
   try {
     labels::LabelRecordStream stream(*company, fetch, prefix, priceList);
     const FetchedLabels fetched(stream, finished_.labels);

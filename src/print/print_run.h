@@ -89,6 +89,9 @@ class PrintRun {
   // Answers kept per article look-up during a run (tests set a small one); the labels being drawn
   // and read keep theirs beyond it.
   void keepLookupAnswers(qsizetype limit) { lookupAnswerLimit_ = limit; }
+  // How long a fetch waits for labels another station holds before it gives way (tests set a
+  // short one); kFetchLockTimeoutSeconds unless set.
+  void waitForHeldLabels(int seconds) { fetchLockSeconds_ = seconds; }
 
   // Every run that printed, was cancelled or failed is told to `recorder` as it ends.
   void recordRunsWith(JobRecorder& recorder) { recorder_ = &recorder; }
@@ -116,6 +119,7 @@ class PrintRun {
   std::optional<qsizetype> lookupAnswerLimit_;  // the look-ups' own default when none
   report::FaceTable faces_;
   bool pdfFiles_ = false;
+  int fetchLockSeconds_ = kFetchLockTimeoutSeconds;
 };
 
 }  // namespace radevore::print

@@ -136,8 +136,7 @@ TEST_F(MainWindowTest, TimerRepeatsEveryNinetySecondsFromCreation) {
   window_->SpeedButton3Click();
   EXPECT_LE(timer->remainingTime(), before);  // a run does not restart the countdown
   timer->setInterval(5);
-  QTest::qWait(60);
-  EXPECT_GE(runs_, 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return runs_ >= 2; }, 10000)) << runs_;
 }
 
 TEST_F(MainWindowTest, TabOrderRunsThroughTheFields) {

@@ -60,7 +60,7 @@ TEST(RepeatTimer, TicksDuringARunAreDroppedAndTheRhythmGoesOn) {
   reports.duringPrint = [&](report::RecordingCanvas&) {
     const size_t before = results.size();
     QTest::keyClick(&window, Qt::Key_F2);
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() > before; }, 10000));
     ASSERT_EQ(results.size(), before + 1);
     EXPECT_EQ(results.back(), print::PrintRunResult::Busy);
   };

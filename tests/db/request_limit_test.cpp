@@ -12,7 +12,6 @@
 
 #include "db/attachment.h"
 #include "db/db_error.h"
-#include "db/request_watch.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "db_test_support.h"
@@ -27,8 +26,20 @@ using namespace std::chrono_literals;
 using testing::FirebirdServer;
 
 constexpr auto kLimit = 1500ms;
+// The grace of a request in progress once the program ends, shorter than the program's own.
+constexpr auto kGrace = 500ms;
 // What a request may take beyond its limit: the watch's wake-up and the client's return.
 constexpr qint64 kSlackMs = 1500;
+
+// Waits until a request has reached the (frozen) server; false after a minute without one.
+bool waitForRequestAt(const FirebirdServer& server) {
+  const auto until = std::chrono::steady_clock::now() + 60s;
+  while (!server.requestWaiting()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
 
 QString servedDatabase(FirebirdServer& server) {
   const QString path = server.databasePath(QStringLiteral("limit.fdb"));
@@ -141,12 +152,16 @@ TEST(RequestLimit, AnswerWithinTheLimitIsTaken) {
   params.requestLimit = 3s;
   Attachment att = Attachment::open(params);
   server.freeze();
+  // Thawed once the query has reached it: the answer comes late, within the limit.
+  bool reached = false;
   std::jthread thaw([&] {
-    std::this_thread::sleep_for(1s);
+    reached = waitForRequestAt(server);
     server.thaw();
   });
   EXPECT_EQ(att.query(QStringLiteral("SELECT N FROM T")).rows.size(), 1u);
   EXPECT_FALSE(att.abandoned());
+  thaw.join();
+  EXPECT_TRUE(reached);
 }
 
 // The program's end shortens the wait of a request in progress to the grace.
@@ -157,17 +172,23 @@ TEST(RequestLimit, EndingCutsTheWaitToTheGrace) {
   std::stop_source ending;
   params.requestLimit = 60s;
   params.ending = ending.get_token();
+  params.endingGrace = kGrace;
   Attachment att = Attachment::open(params);
   server.freeze();
+  // The end comes while the query waits for the frozen server.
+  QElapsedTimer sinceEnding;
+  bool reached = false;
   std::jthread stopper([&] {
-    std::this_thread::sleep_for(500ms);
+    reached = waitForRequestAt(server);
+    sinceEnding.start();
     ending.request_stop();
   });
-  QElapsedTimer waited;
-  waited.start();
   EXPECT_THROW(att.query(QStringLiteral("SELECT N FROM T")), DbError);
+  stopper.join();
+  const qint64 waited = sinceEnding.elapsed();
   server.thaw();
-  EXPECT_LT(waited.elapsed(), 500 + kEndingGrace.count() + kSlackMs);
+  ASSERT_TRUE(reached);
+  EXPECT_LT(waited, kGrace.count() + kSlackMs);
   EXPECT_TRUE(att.abandoned());
 }
 

@@ -18,6 +18,7 @@
 #include "print/print_run_fakes.h"
 #include "support/firebird_server.h"
 #include "support/label_ledger.h"
+#include "support/program_process.h"
 #include "support/served_installation.h"
 #include "window_station.h"
 
@@ -50,6 +51,7 @@ TEST(TwoStationsFault, TheSecondStationGivesWayQuietlyAndNoBoxWaitsOnHeldLabels)
   testing::NoPrinters bPrinters;
   testing::RecordingReportSystem bReports;
   print::PrintRun b(bWindow, seenByB, bReports, bSettings, bAliases, bPrinters);
+  b.waitForHeldLabels(1);
 
   std::vector<PrintRunResult> bResults;
   qint64 bWaitMs = 0;
@@ -94,7 +96,9 @@ struct Spooler {
 
 // How the second copy of the program is started after the first.
 enum class SecondStart {
-  HalfASecondLater,
+  // As soon as the first has connected to the server: both ask for the labels at about the same
+  // time.
+  OnceTheFirstIsConnected,
   // Once the first holds the labels, which it keeps holding (stopped with SIGSTOP) until the
   // second has ended: certain to meet the first one's locks for the whole lock timeout. The
   // queue's last label is held by the test until the first is stopped, so the first, however
@@ -147,7 +151,13 @@ TEST_P(TwoPrograms, OnOnePrefixPrintEveryLabelOnceAndBothSucceed) {
     ASSERT_TRUE(s.process->waitForStarted(30000));
     if (i > 0) break;
     if (!holdFirst) {
-      QThread::msleep(500);
+      ASSERT_TRUE(testing::waitUntil(
+          [&] {
+            return testing::connectedToPort(s.process->processId(), server.port()) ||
+                   s.process->state() != QProcess::Running;
+          },
+          120000))
+          << "the first program never connected";
       continue;
     }
     // The first has taken the queue's first label once the probe meets its lock; held at the
@@ -204,11 +214,11 @@ TEST_P(TwoPrograms, OnOnePrefixPrintEveryLabelOnceAndBothSucceed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoStationsFault, TwoPrograms,
-                         ::testing::Values(SecondStart::HalfASecondLater,
+                         ::testing::Values(SecondStart::OnceTheFirstIsConnected,
                                            SecondStart::WhileTheFirstHoldsTheLabels),
                          [](const auto& info) {
-                           return info.param == SecondStart::HalfASecondLater
-                                      ? std::string("HalfASecondLater")
+                           return info.param == SecondStart::OnceTheFirstIsConnected
+                                      ? std::string("OnceTheFirstIsConnected")
                                       : std::string("WhileTheFirstHoldsTheLabels");
                          });
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -172,8 +173,9 @@ TEST(WindowHistory, NoRunStartsWhileAFailedReprintShowsItsError) {
     EXPECT_TRUE(js.station.window.reprintInProgress());
     // The timer and F2 come while the error is shown: both are dropped.
     auto* timer = js.station.window.findChild<QTimer*>("Timer1");
+    const QSignalSpy ticks(timer, &QTimer::timeout);
     timer->setInterval(5);
-    QTest::qWait(60);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 3; }, 10000));
     // A dropped trigger reaches the run, which refuses it (Busy) and starts nothing.
     ticksSeen =
         static_cast<int>(std::count_if(js.station.results.begin(), js.station.results.end(),

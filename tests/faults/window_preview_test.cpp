@@ -49,7 +49,7 @@ TEST(WindowPreview, DrawsTheWaitingLabelsAndLeavesTheQueueAsItWas) {
   // A picture of the preview for whoever looks at it.
   const QByteArray shot = qgetenv("RADEVORE_PREVIEW_SCREENSHOT");
   if (!shot.isEmpty()) {
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     EXPECT_TRUE(dialog->grab().save(QString::fromLocal8Bit(shot)));
   }
   // Nothing printed, nothing taken off the queue, no job in the journal, while it is open.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -63,10 +64,19 @@ class LocalSocket {
     if (listener_ >= 0) ::close(listener_);
   }
 
-  // Takes every connection from `delay` on, until the socket goes.
-  void acceptAfter(std::chrono::milliseconds delay) {
-    acceptor_ = std::thread([this, delay] {
-      std::this_thread::sleep_for(delay);
+  // Takes every connection, until the socket goes, once the thread `client` has been turned
+  // away: it then waits (in clock_nanosleep) before it tries again.
+  void acceptOnceTurnedAway(pid_t client) {
+    acceptor_ = std::thread([this, client] {
+      const QString syscall = QStringLiteral("/proc/self/task/%1/syscall").arg(client);
+      while (!stop_) {
+        QFile state(syscall);
+        if (state.open(QIODevice::ReadOnly) &&
+            state.readAll().split(' ').value(0).toInt() == SYS_clock_nanosleep) {
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
       while (!stop_) {
         const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0) {
@@ -97,7 +107,7 @@ TEST_P(CupsConnectionTest, ALocalSchedulerIsWaitedForOnlyWhileItIsThere) {
   const ConnectCase& c = GetParam();
   const QByteArray path = QFile::encodeName(dir_.filePath(QStringLiteral("cups.sock")));
   LocalSocket socket(path, c.socket);
-  if (c.socket == Socket::FullForAMoment) socket.acceptAfter(kLimit / 3);
+  if (c.socket == Socket::FullForAMoment) socket.acceptOnceTurnedAway(::gettid());
   cupsSetServer(path.constData());
 
   QElapsedTimer waited;

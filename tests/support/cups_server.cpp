@@ -123,10 +123,25 @@ QString CupsServer::runTool(const QString& tool, const QStringList& arguments) {
 }
 
 void CupsServer::addZebraQueue(const QString& name) {
+  // The scheduler makes the model's PPD from the driver file, which takes it a second or two;
+  // the first one made is kept in the build tree, and later queues, in this process or another,
+  // are given that file.
+  const QString kept = QStringLiteral(RADEVORE_BINARY_DIR "/tests/zebra.ppd");
+  const QStringList queue{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                          QStringLiteral("file://%1/out/%2.zpl").arg(directory(), name)};
+  if (QFile::exists(kept)) {
+    runTool(QStringLiteral("lpadmin"), queue + QStringList{QStringLiteral("-P"), kept});
+    return;
+  }
   runTool(QStringLiteral("lpadmin"),
-          {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-           QStringLiteral("file://%1/out/%2.zpl").arg(directory(), name), QStringLiteral("-m"),
-           QStringLiteral("drv:///sample.drv/zebra.ppd")});
+          queue + QStringList{QStringLiteral("-m"), QStringLiteral("drv:///sample.drv/zebra.ppd")});
+  // Copied under a name of its own and renamed: another process never reads half a file.
+  const QString made = directory() + QStringLiteral("/etc/ppd/%1.ppd").arg(name);
+  const QString part = kept + QStringLiteral(".%1").arg(::getpid());
+  if (QFile::copy(made, part) &&
+      ::rename(QFile::encodeName(part).constData(), QFile::encodeName(kept).constData()) != 0) {
+    QFile::remove(part);
+  }
 }
 
 void CupsServer::removeQueue(const QString& name) {

@@ -282,15 +282,38 @@ void FirebirdServer::thaw() {
   if (running()) ::kill(static_cast<pid_t>(process_->processId()), SIGCONT);
 }
 
+bool FirebirdServer::requestWaiting() const {
+  // The server's end of each connection: local port ours, established (01), bytes not yet read
+  // (the hexadecimal count after the colon of tx_queue:rx_queue).
+  QFile table(QStringLiteral("/proc/net/tcp"));
+  if (!table.open(QIODevice::ReadOnly)) return false;
+  const QString local = QStringLiteral(":%1").arg(port_, 4, 16, QLatin1Char('0')).toUpper();
+  for (const QByteArray& line : table.readAll().split('\n')) {
+    const QStringList fields = QString::fromLatin1(line).simplified().split(u' ');
+    if (fields.size() > 4 && fields[1].endsWith(local) && fields[3] == u"01" &&
+        fields[4].section(u':', 1).toLongLong(nullptr, 16) > 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void FirebirdServer::stopServer() {
   if (!process_) return;
   thaw();  // a frozen server would not see the signal
   if (process_->state() != QProcess::NotRunning) {
-    // runuser passes the signal on to the server and waits for it.
-    ::kill(static_cast<pid_t>(process_->processId()), SIGTERM);
-    if (!process_->waitForFinished(30000)) {
-      process_->kill();
-      process_->waitForFinished(5000);
+    // The server itself is told to stop, and runuser ends with it (told itself, runuser would
+    // pass the signal on and then wait two seconds before it killed the server). A server that
+    // still has clients of this process attached waits for them, which would never come: after
+    // the same two seconds it is killed.
+    const auto server = static_cast<pid_t>(serverPid());
+    ::kill(server > 0 ? server : static_cast<pid_t>(process_->processId()), SIGTERM);
+    if (!process_->waitForFinished(2000)) {
+      if (server > 0) ::kill(server, SIGKILL);
+      if (!process_->waitForFinished(5000)) {
+        process_->kill();
+        process_->waitForFinished(5000);
+      }
     }
   }
   process_.reset();

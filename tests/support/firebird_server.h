@@ -48,6 +48,9 @@ class FirebirdServer {
   // firebird process, which runuser follows; thaw() continues both. Stopping the server thaws it.
   void freeze();
   void thaw();
+  // Whether a request sent to this server lies unread in one of its connections, as one sent
+  // while it is frozen does until it is thawed.
+  bool requestWaiting() const;
 
  private:
   bool prepareRoot();
