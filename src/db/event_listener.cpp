@@ -232,6 +232,7 @@ EventPosts EventListener::takePosts() {
   }
   const std::optional<std::vector<std::uint32_t>> now = answerCounts(answer, impl_->encoded);
   if (now) {
+    posts.first = !impl_->counting;
     if (impl_->counting) {
       for (size_t i = 0; i < now->size(); ++i) posts.counts[i] = (*now)[i] - impl_->counts[i];
     }

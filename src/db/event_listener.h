@@ -15,6 +15,9 @@ class Attachment;
 struct EventPosts {
   std::vector<std::uint32_t> counts;  // posts of each name, in the listener's order
   bool lost = false;                  // the client said the connection behind the events is gone
+  // The server's first answer: its counts to start from, no posts. Whatever was committed
+  // between the owner's last look at the queue and this answer is not counted.
+  bool first = false;
 
   std::uint32_t total() const;
 };

@@ -81,6 +81,7 @@ void queueLabels(Attachment& writer, const QString& prefix, int labels) {
 void settle(EventListener& listener, Notices& notices) {
   ASSERT_TRUE(notices.waitBeyond(0)) << "the server never answered the registration";
   const EventPosts start = listener.takePosts();
+  EXPECT_TRUE(start.first);
   EXPECT_EQ(start.total(), 0u) << "nothing was posted yet";
   EXPECT_FALSE(start.lost);
 }
@@ -106,6 +107,7 @@ TEST(EventListener, ACommitOfAnotherAttachmentIsHeardPerName) {
   const EventPosts posts = postsAfter(listener, notices, seen);
   EXPECT_EQ(posts.counts, (std::vector<std::uint32_t>{0, 1}));
   EXPECT_FALSE(posts.lost);
+  EXPECT_FALSE(posts.first);
 }
 
 TEST(EventListener, ARolledBackInsertPostsNothing) {
