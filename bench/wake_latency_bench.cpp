@@ -115,18 +115,18 @@ struct Station {
     program.start(
         QStringList{"--service"} + modeArguments(mode) +
         QStringList{"--pdf", out.path(), served.serverText, "SYSDBA", "", "001", "RT01", "4"});
-    // READY=1 after the login, then the STATUS= of the start's run and, with --wake-on, of the
-    // run the server's first answer to the registration starts.
-    const int runs = mode == u"wake" ? 2 : 1;
+    // READY=1 after the login, then the STATUS= of the start's run; with --wake-on, the
+    // registration too.
     return notices.waitFor([](const QString& m) { return m == u"READY=1"; }, 120000) &&
            rt::waitUntil(
                [&] {
                  const QStringList m = notices.receive();
-                 int seen = 0;
+                 bool ran = false;
                  for (qsizetype i = m.indexOf(QStringLiteral("READY=1")) + 1; i < m.size(); ++i) {
-                   if (m[i].startsWith(QStringLiteral("STATUS="))) ++seen;
+                   if (m[i].startsWith(QStringLiteral("STATUS="))) ran = true;
                  }
-                 return seen >= runs;
+                 return ran && (mode != u"wake" || program.standardError().contains(
+                                                       QStringLiteral("Esperando los avisos")));
                },
                120000);
   }

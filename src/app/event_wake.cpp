@@ -28,6 +28,8 @@ EventWake::EventWake(const QStringList& names, Hooks hooks, QObject* parent)
   }
   later_.setSingleShot(true);
   connect(&later_, &QTimer::timeout, this, [this] { schedule_.due(); });
+  waitForConnection_.setSingleShot(true);
+  connect(&waitForConnection_, &QTimer::timeout, this, &EventWake::delivered);
   retry_.setSingleShot(true);
   connect(&retry_, &QTimer::timeout, this, [this] {
     nextRetry_ = std::min(nextRetry_ * 2, kLastRetry);
@@ -48,8 +50,15 @@ void EventWake::renew(db::Attachment& company) {
   if (names_.isEmpty() || !company.isOpen() || company.abandoned()) return;
   // The same login again: registered already, or refused (reported); after a lost event
   // connection it is tried again on whatever login there is.
-  if (company.threadRule() == login_ && !lost_) return;
+  if (company.threadRule() == login_ && !lost_) {
+    // Called at a run's end: that run started after the registration and looked at the queue.
+    runSinceRegistration_ = true;
+    return;
+  }
+  runSinceRegistration_ = false;
   listener_ = db::EventListener();
+  deliveryWaiting_ = false;
+  waitForConnection_.stop();
   login_ = company.threadRule();
   // The client's thread queues the delivery to this object's thread, and only that.
   QPointer<EventWake> self(this);
@@ -73,6 +82,8 @@ void EventWake::renew(db::Attachment& company) {
 
 void EventWake::stop() {
   listener_ = db::EventListener();
+  deliveryWaiting_ = false;
+  waitForConnection_.stop();
   login_.reset();
   lost_ = false;
   retry_.stop();
@@ -81,14 +92,22 @@ void EventWake::stop() {
 
 void EventWake::delivered() {
   if (!listener_.isListening()) return;
+  // Taking the posts registers again: a request on the connection, which a run (or its thread
+  // reading ahead) may hold while it handles events. The run's end is looked for instead.
+  if (hooks_.connectionFree && !hooks_.connectionFree()) {
+    deliveryWaiting_ = true;
+    waitForConnection_.start(kConnectionLook);
+    return;
+  }
+  deliveryWaiting_ = false;
   const db::EventPosts posts = listener_.takePosts();
   if (posts.lost) {
     lost();
     return;
   }
   // The first answer of a registration: a label committed after the last run and before it
-  // was not counted, so one run looks.
-  if (posts.total() > 0 || posts.first) schedule_.posted();
+  // was not counted, so one run looks, unless a run has started since the registration.
+  if (posts.total() > 0 || (posts.first && !runSinceRegistration_)) schedule_.posted();
 }
 
 void EventWake::lost() {

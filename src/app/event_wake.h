@@ -34,11 +34,16 @@ class EventWake : public QObject {
 
  public:
   struct Hooks {
-    std::function<WakeSchedule::RunOutcome()> run;       // one print run, as the timer starts it
+    std::function<WakeSchedule::RunOutcome()> run;  // one print run, as the timer starts it
+    // Nothing uses the company connection now (no login, run, preview or check in progress):
+    // a registration may be renewed on it.
+    std::function<bool()> connectionFree;
     std::function<void(const QString& text)> report;     // a problem, once per text
     std::function<void(const QString& text)> listening;  // names registered on a new login
   };
 
+  // How often a delivery that came while the connection was in use looks again.
+  static constexpr std::chrono::milliseconds kConnectionLook{100};
   // Retries after a lost event connection: the first after this, then doubling up to the cap.
   static constexpr std::chrono::milliseconds kFirstRetry{1000};
   static constexpr std::chrono::milliseconds kLastRetry{30000};
@@ -46,12 +51,15 @@ class EventWake : public QObject {
   EventWake(const QStringList& names, Hooks hooks, QObject* parent = nullptr);
   ~EventWake() override;
 
-  // Registers on `company` when it is open and not the login registered on; a no-op otherwise.
+  // Registers on `company` when it is open and not the login registered on; otherwise notes
+  // that a run has looked at the queue since (it is called at every run's end).
   void renew(db::Attachment& company);
   // Ends the registration (before the connection closes for good).
   void stop();
 
   bool listening() const { return listener_.isListening(); }
+  // A delivery came while the connection was in use; it is taken once the connection is free.
+  bool deliveryWaiting() const { return deliveryWaiting_; }
   const WakeSchedule& schedule() const { return schedule_; }
 
  private:
@@ -63,8 +71,11 @@ class EventWake : public QObject {
   Hooks hooks_;
   QStringList reported_;
   WakeSchedule schedule_;
-  QTimer later_;  // the schedule's callLater
-  QTimer retry_;  // after a lost event connection
+  QTimer later_;              // the schedule's callLater
+  QTimer retry_;              // after a lost event connection
+  QTimer waitForConnection_;  // a delivery that came while the connection was in use
+  bool deliveryWaiting_ = false;
+  bool runSinceRegistration_ = false;  // a run has looked at the queue since the registration
   std::chrono::milliseconds nextRetry_ = kFirstRetry;
   bool lost_ = false;                      // the event connection went: register again on any login
   std::shared_ptr<db::ThreadRule> login_;  // identifies the login registered on

@@ -92,6 +92,7 @@ void Station::wakeOnEvents() {
                ? WakeSchedule::RunOutcome::Busy
                : WakeSchedule::RunOutcome::Ran;
   };
+  hooks.connectionFree = [this] { return activities_.idle(); };
   hooks.report = [this](const QString& text) { front_.warn(text); };
   hooks.listening = [this](const QString& names) { front_.wakeRegistered(names); };
   wake_ = std::make_unique<EventWake>(events, std::move(hooks));

@@ -34,6 +34,7 @@ void queueLabel(db::Attachment& writer, const QString& prefix) {
 
 struct Station {
   int runs = 0;
+  bool connectionFree = true;
   QStringList reports;
   QStringList registrations;
   EventWake wake;
@@ -44,6 +45,7 @@ struct Station {
                           ++runs;
                           return WakeSchedule::RunOutcome::Ran;
                         },
+                        [this] { return connectionFree; },
                         [this](const QString& text) { reports.append(text); },
                         [this](const QString& text) { registrations.append(text); },
                     }) {}
@@ -121,6 +123,22 @@ TEST(EventWake, OtherPrefixesStartNoRun) {
   queueLabel(writer, QStringLiteral("RT01"));
   ASSERT_TRUE(witness.runsReach(2));
   EXPECT_EQ(station.runs, 1);
+}
+
+// A run holds the connection (its thread may read ahead on it): a delivery that comes meanwhile
+// waits for the connection to be free before it registers again and starts a run.
+TEST(EventWake, ADeliveryWhileTheConnectionIsInUseWaitsForItsEnd) {
+  testing::ScratchDb scratch(queueScript());
+  db::Attachment company = scratch.open();
+  db::Attachment writer = scratch.open();
+  Station station({QStringLiteral("radevore_AC03")});
+  station.connectionFree = false;
+  station.wake.renew(company);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return station.wake.deliveryWaiting(); }, kWaitMs));
+  EXPECT_EQ(station.runs, 0);
+  station.connectionFree = true;
+  EXPECT_TRUE(station.runsReach(1));
+  EXPECT_FALSE(station.wake.deliveryWaiting());
 }
 
 }  // namespace
