@@ -80,16 +80,6 @@ void EventWake::renew(db::Attachment& company) {
   if (hooks_.listening) hooks_.listening(names_.join(QStringLiteral(", ")));
 }
 
-void EventWake::stop() {
-  listener_ = db::EventListener();
-  deliveryWaiting_ = false;
-  waitForConnection_.stop();
-  login_.reset();
-  lost_ = false;
-  retry_.stop();
-  later_.stop();
-}
-
 void EventWake::delivered() {
   if (!listener_.isListening()) return;
   // Taking the posts registers again: a request on the connection, which a run (or its thread

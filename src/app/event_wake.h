@@ -54,8 +54,6 @@ class EventWake : public QObject {
   // Registers on `company` when it is open and not the login registered on; otherwise notes
   // that a run has looked at the queue since (it is called at every run's end).
   void renew(db::Attachment& company);
-  // Ends the registration (before the connection closes for good).
-  void stop();
 
   bool listening() const { return listener_.isListening(); }
   // A delivery came while the connection was in use; it is taken once the connection is free.
