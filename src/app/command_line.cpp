@@ -94,6 +94,12 @@ CommandLine parseCommandLine(const QStringList& arguments) {
       QStringLiteral("Seconds a database request (the login too) may wait for the server's "
                      "answer before the connection is given up (default 30)."),
       QStringLiteral("SECONDS"), QStringLiteral("30"));
+  const QCommandLineOption wakeOn(
+      QStringLiteral("wake-on"),
+      QStringLiteral("Also prints as soon as the company database posts the event EVENT (a "
+                     "trigger's POST_EVENT on the label queue); may be given several times. The "
+                     "repeat timer goes on beside it. Not with --once."),
+      QStringLiteral("EVENT"));
   const QCommandLineOption preview(
       QStringLiteral("preview"),
       QStringLiteral("With --once and --pdf DIR: draws the labels waiting now into DIR as a PDF "
@@ -112,8 +118,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
       QStringLiteral("Sends the kept document of job ID again to the printer it went to (with "
                      "--pdf, copies it into DIR) and ends."),
       QStringLiteral("ID"));
-  parser.addOptions(
-      {help, version, pdf, once, service, preview, check, interval, dbTimeout, history, reprint});
+  parser.addOptions({help, version, pdf, once, service, preview, check, interval, wakeOn, dbTimeout,
+                     history, reprint});
   parser.addPositionalArgument(QStringLiteral("positions"),
                                QStringLiteral("The login and the print choices, below."),
                                kPositionsSyntax);
@@ -146,6 +152,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   line.service = parser.isSet(service);
   line.preview = parser.isSet(preview);
   line.check = parser.isSet(check);
+  // A one-shot start waits for nothing: the names are kept but never registered.
+  line.wakeOn = parser.values(wakeOn);
   if (parser.isSet(pdf)) {
     line.pdfDirectory = parser.value(pdf);
     if (line.pdfDirectory.isEmpty()) line.error = QStringLiteral("--pdf needs a folder");

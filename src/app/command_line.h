@@ -15,6 +15,8 @@ namespace radevore::app {
 //   --service: the unattended start without a window, printing at every interval until
 //              stopped; every message is a time-stamped line on standard error.
 //   --interval SECONDS: the repeat timer's period (default 90).
+//   --wake-on EVENT (repeatable): a print run also starts as soon as the company database
+//                                 posts EVENT; the repeat timer goes on. --once waits for none.
 //   --db-timeout SECONDS: how long a database request (the login too) may wait for the server's
 //                         answer (default 30).
 //   --preview (with --once and --pdf DIR): draws the labels waiting now into DIR and leaves
@@ -35,6 +37,7 @@ struct CommandLine {
   bool preview = false;  // draw the waiting labels without taking them off the queue
   bool check = false;    // check the format instead of printing (with once)
   int intervalSeconds = 90;
+  QStringList wakeOn;  // database event names that start a run, in the order given
   int dbTimeoutSeconds = 30;
   int historyCount = 20;
   qint64 reprintId = 0;
@@ -45,6 +48,8 @@ struct CommandLine {
   QString parameter(int position) const { return parameters.value(position); }
   // No window is wanted: the program picks a platform that needs no display.
   bool headless() const { return once || service; }
+  // The event names to register: none for a one-shot start.
+  QStringList wakeEvents() const { return once ? QStringList() : wakeOn; }
 };
 
 // `arguments` as the program got them, position 0 the program; Qt sees none of them.

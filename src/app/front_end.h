@@ -33,6 +33,8 @@ class FrontEnd {
   virtual print::UserMessages& messages() = 0;
   // A warning of the installation or of the journal: never a box that waits for somebody.
   virtual void warn(const QString& text) = 0;
+  // The --wake-on names have been registered on a new login of the company connection.
+  virtual void wakeRegistered(const QString& /*names*/) {}
   // How a database outage and its end are told.
   virtual ConnectionKeeper::Notices outageNotices(Tflabrions& window) = 0;
   // The prefix and price list a new login chooses again; none: those chosen before it.

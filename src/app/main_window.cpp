@@ -276,6 +276,7 @@ void Tflabrions::CiaExit() {
     login_.CiaExit();
     showConnection();
   }
+  emit loggedIn();
   afterActivity();
 }
 

@@ -124,6 +124,9 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
  signals:
   // The window became the active window (FormActivate).
   void activated();
+  // A login sequence of the window (its fields, or the unattended start) has ended, whether it
+  // connected or not.
+  void loggedIn();
 
  protected:
   bool event(QEvent* event) override;

@@ -28,9 +28,17 @@ std::optional<ConnectionKeeper::Choices> ServiceFrontEnd::choicesAfterLogin() co
 void ServiceFrontEnd::started(Station& station) {
   station_ = &station;
   notifier_.emplace();
-  log_.info(QStringLiteral("Servicio iniciado: cada %1 s, prefijo %2")
+  const QStringList events = line_.wakeEvents();
+  log_.info(QStringLiteral("Servicio iniciado: cada %1 s, prefijo %2%3")
                 .arg(line_.intervalSeconds)
-                .arg(line_.parameter(5)));
+                .arg(line_.parameter(5))
+                .arg(events.isEmpty() ? QString()
+                                      : QStringLiteral(", y con cada aviso ") +
+                                            events.join(QStringLiteral(", "))));
+}
+
+void ServiceFrontEnd::wakeRegistered(const QString& names) {
+  log_.info(QStringLiteral("Esperando los avisos %1 de la base de datos").arg(names));
 }
 
 void ServiceFrontEnd::loggedIn(Station& station) {

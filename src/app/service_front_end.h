@@ -21,6 +21,7 @@ class ServiceFrontEnd : public FrontEnd {
   void stoppedWithoutWaiting(const QString& text) const override;
   print::UserMessages& messages() override { return log_; }
   void warn(const QString& text) override { log_.warning(text); }
+  void wakeRegistered(const QString& names) override;
   ConnectionKeeper::Notices outageNotices(Tflabrions& window) override;
   std::optional<ConnectionKeeper::Choices> choicesAfterLogin() const override;
 

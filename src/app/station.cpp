@@ -79,6 +79,27 @@ Station::Station(ProgramSession& session, const CommandLine& line, FrontEnd& fro
   }
   start_.onLoggedIn([this] { front_.loggedIn(*this); });
   window_.setCommands(*this);
+  wakeOnEvents();
+}
+
+void Station::wakeOnEvents() {
+  const QStringList events = line_.wakeEvents();
+  if (events.isEmpty()) return;
+  EventWake::Hooks hooks;
+  // A run as the timer starts it: refused while something else runs, then tried again.
+  hooks.run = [this] {
+    return window_.SpeedButton3Click() == print::PrintRunResult::Busy
+               ? WakeSchedule::RunOutcome::Busy
+               : WakeSchedule::RunOutcome::Ran;
+  };
+  hooks.connectionFree = [this] { return activities_.idle(); };
+  hooks.report = [this](const QString& text) { front_.warn(text); };
+  hooks.listening = [this](const QString& names) { front_.wakeRegistered(names); };
+  wake_ = std::make_unique<EventWake>(events, std::move(hooks));
+  // After every login of the window (its fields, the unattended start); a run's new login after
+  // an outage is registered at the run's end.
+  QObject::connect(&window_, &Tflabrions::loggedIn, wake_.get(),
+                   [this] { wake_->renew(fdm_.Nexora); });
 }
 
 Station::~Station() = default;
@@ -110,6 +131,9 @@ print::PrintRunResult Station::print() {
   if (report::terminationRequested()) return print::PrintRunResult::Busy;
   if (line_.check) return checkFormat();
   const print::PrintRunResult result = runKeepingConnection(activities_, keeper_, run_, fdm_);
+  // The run may have logged in again after an outage: the events go with the new login. (A
+  // refused trigger leaves the connection to what holds it.)
+  if (wake_ && result != print::PrintRunResult::Busy) wake_->renew(fdm_.Nexora);
   // A signal that came while a job existed (stopped, handed over and committed, or failed
   // because the server did not answer within the grace) ends the program with a status that
   // says so.

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/connection_keeper.h"
 #include "app/data_module.h"
+#include "app/event_wake.h"
 #include "app/journal_recorder.h"
 #include "app/main_window.h"
 #include "app/run_summary.h"
@@ -57,6 +58,7 @@ class Station : public StationCommands {
 
  private:
   void runEnded(print::PrintRunResult result);
+  void wakeOnEvents();
 
   ProgramSession& session_;
   const CommandLine& line_;
@@ -80,6 +82,8 @@ class Station : public StationCommands {
   bool listJobs_ = false;
   int checkStatus_ = 1;
   bool stoppedDuringJob_ = false;
+  // --wake-on; last, so that its registration is cancelled while the connection is still there.
+  std::unique_ptr<EventWake> wake_;
 };
 
 }  // namespace radevore::app

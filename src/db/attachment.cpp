@@ -270,4 +270,8 @@ Firebird::IAttachment* Attachment::handle() const {
   return isOpen() ? impl_->att.get() : nullptr;
 }
 
+std::shared_ptr<RequestWatch> Attachment::requestWatch() const {
+  return impl_ ? impl_->watch : nullptr;
+}
+
 }  // namespace radevore::db

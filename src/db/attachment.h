@@ -18,6 +18,7 @@ namespace radevore::db {
 
 class Transaction;
 class Statement;
+class RequestWatch;
 
 // Fixed connection settings: SQL dialect 3, role parameter "RoleName", user and password from
 // the caller. A plain file path opens through the embedded engine; "host:/path" or
@@ -82,6 +83,8 @@ class Attachment {
   void execute(const QString& sql, const std::vector<Value>& params = {});
 
   Firebird::IAttachment* handle() const;
+  // The time limit of this attachment's requests; none when it has no limit.
+  std::shared_ptr<RequestWatch> requestWatch() const;
 
   // One thread at a time: the rule every request on this connection checks. A thread claims the
   // connection with ThreadClaim(attachment.threadRule(), its id).

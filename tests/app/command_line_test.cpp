@@ -228,5 +228,54 @@ INSTANTIATE_TEST_SUITE_P(
                       DbTimeoutCase{"Missing", {"p", "--db-timeout"}, A::UsageError, 30}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct WakeOnCase {
+  const char* name;
+  QStringList arguments;
+  CommandLine::Action action;
+  QStringList given;       // as read, in order
+  QStringList registered;  // what the program registers
+};
+
+void PrintTo(const WakeOnCase& c, std::ostream* os) {
+  *os << c.name << " " << radevore::testing::printable(c.arguments);
+}
+
+class CommandLineWakeOn : public ::testing::TestWithParam<WakeOnCase> {};
+
+TEST_P(CommandLineWakeOn, ReadsEveryEventNameAndTheOneShotWaitsForNone) {
+  const WakeOnCase& c = GetParam();
+  const CommandLine line = parseCommandLine(c.arguments);
+  EXPECT_EQ(line.action, c.action) << line.error.toStdString();
+  EXPECT_EQ(line.wakeOn, c.given);
+  EXPECT_EQ(line.wakeEvents(), c.registered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WakeOn, CommandLineWakeOn,
+    ::testing::Values(WakeOnCase{"None", {"p"}, A::Run, {}, {}},
+                      WakeOnCase{"Window",
+                                 {"p", "--wake-on", "radevore_RT01"},
+                                 A::Run,
+                                 {"radevore_RT01"},
+                                 {"radevore_RT01"}},
+                      WakeOnCase{"Equals",
+                                 {"p", "--wake-on=radevore_RT01"},
+                                 A::Run,
+                                 {"radevore_RT01"},
+                                 {"radevore_RT01"}},
+                      WakeOnCase{"Repeated",
+                                 {"p", "--service", "--wake-on", "a", "s", "u", "k", "001", "RT01",
+                                  "--wake-on", "b"},
+                                 A::Run,
+                                 {"a", "b"},
+                                 {"a", "b"}},
+                      WakeOnCase{"OnceWaitsForNone",
+                                 {"p", "--once", "--wake-on", "a", "s", "u", "k", "001", "RT01"},
+                                 A::Run,
+                                 {"a"},
+                                 {}},
+                      WakeOnCase{"Missing", {"p", "--wake-on"}, A::UsageError, {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace radevore::app

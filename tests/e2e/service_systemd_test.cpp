@@ -3,9 +3,7 @@
 // its loop, STOPPING=1) and its log lines when standard error is the journal's stream.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -15,59 +13,13 @@
 
 #include "support/fixture_db.h"
 #include "support/label_ledger.h"
+#include "support/notify_socket.h"
 #include "support/program_process.h"
 
 namespace radevore::testing {
 namespace {
 
 constexpr int kWait = 60000;
-
-// A datagram socket like systemd's notify socket.
-class NotifySocket {
- public:
-  explicit NotifySocket(const QString& path) : path_(path) {
-    fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = path.toLocal8Bit();
-    std::copy(name.begin(), name.end(), address.sun_path);
-    bound_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~NotifySocket() {
-    ::close(fd_);
-    ::unlink(path_.toLocal8Bit().constData());
-  }
-  bool bound() const { return bound_; }
-
-  // The messages received so far, one per datagram.
-  QStringList receive() {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-      if (n <= 0) break;
-      messages_ << QString::fromUtf8(buffer, static_cast<int>(n));
-    }
-    return messages_;
-  }
-  // Waits up to `ms` for a message that `condition` accepts.
-  bool waitFor(const std::function<bool(const QString&)>& condition, int ms) {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < ms) {
-      for (const QString& message : receive()) {
-        if (condition(message)) return true;
-      }
-      QThread::msleep(20);
-    }
-    return false;
-  }
-
- private:
-  QString path_;
-  int fd_ = -1;
-  bool bound_ = false;
-  QStringList messages_;
-};
 
 QStringList serviceLogin(const Installation& installation, const QString& prefix) {
   return {"--service", "--interval", "3600", "--pdf", installation.root, "--", installation.root,
