@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "report/termination.h"
@@ -64,13 +65,17 @@ CupsConnection::CupsConnection(std::chrono::milliseconds timeout)
     http_ = httpConnect2(host.constData(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                          static_cast<int>(left), nullptr);
     if (http_) break;
+    const int failed = errno;
     // A connect that ran out of time, or a local scheduler still busy when the time is up,
     // means a scheduler that accepts nothing; refused or absent means there is none.
     if (waited.elapsed() >= timeout_.count()) {
       timedOut_ = true;
       return;
     }
-    if (!localSchedulerIsBusy(host)) return;
+    if (!localSchedulerIsBusy(host)) {
+      failure_ = QString::fromLocal8Bit(std::generic_category().message(failed));
+      return;
+    }
     if (terminationRequested()) {
       stopped_ = timedOut_ = true;
       return;
