@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include "report/printer_health.h"
 #include "support/case_printing.h"
 #include "support/cups_server.h"
@@ -73,6 +75,24 @@ TEST_F(PrinterHealthOnCups, AMissingQueueIsUnreadable) {
   EXPECT_TRUE(healthWarning(health).startsWith(
       QStringLiteral("No se pudo leer el estado de la impresora \"EstadoNoExiste\": ")))
       << healthWarning(health).toStdString();
+}
+
+// A frozen scheduler: the state is given up after the timeout, said as unreadable, and the
+// scheduler answers again once thawed.
+TEST_F(PrinterHealthOnCups, AFrozenSchedulerIsGivenUpAfterTheTimeout) {
+  testing::CupsServer& cups = testing::sharedCupsServer();
+  const QString queue = QStringLiteral("EstadoCongelada");
+  cups.addZebraQueue(queue);
+  cups.freeze();
+  QElapsedTimer waited;
+  waited.start();
+  const PrinterHealth frozen = readPrinterHealth(queue, std::chrono::seconds(2));
+  const qint64 elapsed = waited.elapsed();
+  cups.thaw();
+  EXPECT_TRUE(frozen.unreadable.contains(QStringLiteral("did not answer within 2 seconds")))
+      << frozen.unreadable.toStdString();
+  EXPECT_LT(elapsed, 10000);
+  EXPECT_EQ(readPrinterHealth(queue, std::chrono::seconds(10)).unreadable, QString());
 }
 
 }  // namespace
