@@ -19,7 +19,7 @@ struct RunSummary {
   int pages = 0;        // pages of the job handed over (or previewed)
   QString destination;  // the printer's name, or the PDF file written
   QString error;        // why a failed run failed
-  QString warning;      // the alias's printer is not installed; the job went to the default one
+  QString warning;      // the run's warnings (FinishedRun::warning), the printer's state among them
 };
 
 // The facts of the run in one Spanish line: "Trabajo de impresión entregado (prefijo RT01):

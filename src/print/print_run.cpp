@@ -23,6 +23,9 @@
 #include "render/regional_settings.h"
 #include "report/forwarding_canvas.h"
 #include "report/job_cancelled.h"
+#include "report/missing_printer.h"
+#include "report/print_service.h"
+#include "report/printer_health.h"
 
 Q_LOGGING_CATEGORY(lcPrintRun, "radevore.print")
 
@@ -169,6 +172,11 @@ PrintRunResult PrintRun::run(db::Attachment* company, report::ReportSystem& repo
   return result;
 }
 
+QString PrintRun::stateOfPrinter(const QString& printer) const {
+  if (pdfFiles_ || printer.isEmpty()) return {};
+  return report::healthWarning(printers_.health(printer));
+}
+
 void PrintRun::cancel() {
   if (activities_.current() == Activity::Run || activities_.current() == Activity::Preview) {
     activities_.requestStop();
@@ -252,18 +260,32 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
     // The job's title, also for a job that fails before its set-up.
     finished_.title = jobTitle(firstArticle);
 
+    // The run's warnings: the set-up's, then what the printer's state says.
+    QStringList setUpWarnings;
+    QString printerState;
+    const auto tellWarnings = [&] {
+      QStringList warnings = setUpWarnings;
+      warnings << printerState;
+      warnings.removeAll(QString());
+      finished_.warning = warnings.join(u'\n');
+    };
+    std::optional<MissingAliasPrinter> missingAlias;
     report::ReportOutcome outcome = report::ReportOutcome::Cancelled;
     try {
       outcome = reports.RunReport(
           [&](report::ReportCanvas& canvas) {
             CancellableCanvas stoppable(canvas, activities_);
-            const QString printerWarning = RvSystem1BeforePrint(stoppable, *format, firstArticle,
-                                                                settings_, aliases_, printers_);
+            missingAlias = RvSystem1BeforePrint(stoppable, *format, firstArticle, settings_,
+                                                aliases_, printers_);
             // A job written as a PDF file goes to no printer: which one stands for it is no news.
-            QStringList warnings{pdfFiles_ ? QString() : printerWarning};
-            warnings << substitutedFaceWarnings(*format, faces_);
-            warnings.removeAll(QString());
-            finished_.warning = warnings.join(u'\n');
+            if (pdfFiles_) missingAlias.reset();
+            if (missingAlias)
+              setUpWarnings << missingPrinterWarning(missingAlias->alias, missingAlias->printer);
+            setUpWarnings << substitutedFaceWarnings(*format, faces_);
+            // A stopped queue or one out of paper takes the job and does not print it: said
+            // before the job, whatever then becomes of it.
+            printerState = stateOfPrinter(reports.printerName());
+            tellWarnings();
           },
           [&](report::ReportCanvas& canvas) {
             CancellableCanvas stoppable(canvas, activities_);
@@ -274,6 +296,15 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
     } catch (const report::JobCancelled&) {
       // A report system that lets the stop through ends the same way as one that reports it.
       outcome = report::ReportOutcome::Cancelled;
+    } catch (const report::MissingPrinterError& e) {
+      if (!missingAlias) throw;
+      // The error says what became of the alias's printer; no warning repeats it.
+      setUpWarnings.removeAll(missingPrinterWarning(missingAlias->alias, missingAlias->printer));
+      tellWarnings();
+      // Without a scheduler no printer could be looked up: the alias's was not found missing.
+      if (e.missing() == report::MissingPrinterError::Missing::Scheduler) throw;
+      // The alias's printer is missing and so is the default printer it would have gone to.
+      throw report::ReportError(missingPrinterError(*missingAlias, e.text()));
     }
     stream.close();
     if (outcome == report::ReportOutcome::Cancelled) {
@@ -286,6 +317,15 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
       return PrintRunResult::Previewed;
     }
     fetch.commit();
+
+    // The scheduler took the job: it is handed over, whatever the queue's state now. That state
+    // replaces the one read before the job.
+    if (const QString printer = reports.printerName(); !printer.isEmpty()) {
+      printerState = stateOfPrinter(printer);
+      if (!printerState.isEmpty())
+        printerState += QStringLiteral(" El trabajo quedó en la cola de la impresora.");
+      tellWarnings();
+    }
 
     // A total beyond range printed nothing rather than a wrong price; the labels are out, and
     // holding them back would block the prefix's queue at every run, so the user is told which.

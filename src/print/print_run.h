@@ -102,6 +102,8 @@ class PrintRun {
            PrinterAliases& aliases, report::PrintService& printers);
   PrintRunResult run(db::Attachment* company, report::ReportSystem& reports, bool preview);
   PrintRunResult runOnce(db::Attachment* company, report::ReportSystem& reports, bool preview);
+  // The warning for the printer's state ("" when it is ready), for a job that goes to a printer.
+  QString stateOfPrinter(const QString& printer) const;
 
   std::unique_ptr<RunController> ownActivities_;  // only for a run on its own
   RunController& activities_;

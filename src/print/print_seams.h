@@ -46,7 +46,10 @@ struct FinishedRun {
   QString title;    // the job's title, once its set-up has run
   QString outcome;  // "printed", "cancelled" or "failed"
   QString error;    // the error text of a failed run
-  QString warning;  // the alias's printer is not installed (the job went to the default one)
+  // One warning a line: the alias's printer is not installed (the job went to the default one),
+  // faces that print in another family, the printer's queue is not ready (stopped, refusing
+  // jobs, out of paper...).
+  QString warning;
 };
 
 // Where finished runs are recorded. Recording never fails a run.

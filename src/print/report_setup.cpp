@@ -25,13 +25,20 @@ QString missingPrinterWarning(const QString& alias, const QString& printer) {
       .arg(printer, alias);
 }
 
-QString RvSystem1BeforePrint(report::ReportCanvas& canvas, const labels::LabelFormat& format,
-                             const QString& article, SettingsLookup& settings,
-                             PrinterAliases& aliases, const report::PrintService& printers) {
+QString missingPrinterError(const MissingAliasPrinter& alias, const QString& missing) {
+  return QStringLiteral(
+             "La impresora \"%1\" del alias %2 (impresoras.cfg) no está instalada, y el "
+             "trabajo no tiene otra: %3")
+      .arg(alias.printer, alias.alias, missing);
+}
+
+std::optional<MissingAliasPrinter> RvSystem1BeforePrint(
+    report::ReportCanvas& canvas, const labels::LabelFormat& format, const QString& article,
+    SettingsLookup& settings, PrinterAliases& aliases, const report::PrintService& printers) {
   const labels::FormatHeader& header = format.header;
   const QStringList names = printers.printerNames();
 
-  QString warning;
+  std::optional<MissingAliasPrinter> missing;
   const QString& alias = header.printerAlias;
   if (!alias.isEmpty()) {
     const QString preview =
@@ -41,7 +48,7 @@ QString RvSystem1BeforePrint(report::ReportCanvas& canvas, const labels::LabelFo
       const QString name = aliases.nombre_impresora(alias);
       if (!name.isEmpty()) {
         const int index = printerIndex(names, name);
-        if (index < 0) warning = missingPrinterWarning(alias, name);
+        if (index < 0) missing = MissingAliasPrinter{alias, name};
         canvas.SelectPrinter(index);
       }
     }
@@ -53,7 +60,7 @@ QString RvSystem1BeforePrint(report::ReportCanvas& canvas, const labels::LabelFo
   if (header.landscape == QLatin1String("S")) canvas.SetOrientation(report::Orientation::Landscape);
 
   canvas.SetTitle(jobTitle(article));
-  return warning;
+  return missing;
 }
 
 }  // namespace radevore::print

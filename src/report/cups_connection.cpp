@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "report/termination.h"
@@ -31,20 +32,20 @@ constexpr std::chrono::milliseconds kBusyRetry{50};
 // A local scheduler that is there but has stopped taking connections: its queue of waiting
 // connections is full, so every attempt is turned away at once rather than left waiting. The
 // client library reports that like a scheduler that is not running; a connection attempt of our
-// own tells the two apart (EAGAIN: busy; refused or no socket: none).
-bool localSchedulerIsBusy(const QByteArray& path) {
+// own tells the two apart (EAGAIN: busy; refused or no socket: none). Returns that attempt's
+// errno, 0 when it connected, -1 when the server is no socket path or nothing was tried.
+int localConnectError(const QByteArray& path) {
   sockaddr_un address{};
   if (!path.startsWith('/') || static_cast<size_t>(path.size()) >= sizeof(address.sun_path))
-    return false;
+    return -1;
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const bool busy =
-      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 ||
-      errno == EAGAIN;
+  if (fd < 0) return -1;
+  const int error =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 ? 0 : errno;
   ::close(fd);
-  return busy;
+  return error;
 }
 
 }  // namespace
@@ -61,16 +62,30 @@ CupsConnection::CupsConnection(std::chrono::milliseconds timeout)
   waited.start();
   while (!http_) {
     const qint64 left = std::max<qint64>(1, timeout_.count() - waited.elapsed());
-    http_ = httpConnect2(host.constData(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                         static_cast<int>(left), nullptr);
-    if (http_) break;
+    // Made without connecting (no time given), then connected here, so that the system's reason
+    // for a failed connect can be read before the handle goes.
+    http_ = httpConnect2(host.constData(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0,
+                         nullptr);
+    int failed = EHOSTUNREACH;  // the name does not resolve
+    if (http_ && httpReconnect2(http_, static_cast<int>(left), nullptr) == 0) break;
+    if (http_) {
+      failed = httpError(http_);
+      httpClose(http_);
+      http_ = nullptr;
+    }
     // A connect that ran out of time, or a local scheduler still busy when the time is up,
     // means a scheduler that accepts nothing; refused or absent means there is none.
     if (waited.elapsed() >= timeout_.count()) {
       timedOut_ = true;
       return;
     }
-    if (!localSchedulerIsBusy(host)) return;
+    const int local = localConnectError(host);
+    if (local != 0 && local != EAGAIN) {
+      // The library's reason for a socket is the same whatever happened; ours is the system's.
+      if (local > 0) failed = local;
+      failure_ = QString::fromLocal8Bit(std::generic_category().message(failed));
+      return;
+    }
     if (terminationRequested()) {
       stopped_ = timedOut_ = true;
       return;

@@ -38,11 +38,15 @@ class CupsConnection {
   QString server() const { return server_; }
   // "Print server <server> did not answer within N seconds".
   QString timeoutText() const;
+  // The system's words for why no connection was made ("No such file or directory" for a
+  // scheduler that is not running); "" when connected or timed out.
+  QString failureText() const { return failure_; }
 
  private:
   static int keepWaiting(http_t* http, void* self);
 
   QString server_;
+  QString failure_;
   std::chrono::milliseconds timeout_;
   http_t* http_ = nullptr;
   bool timedOut_ = false;

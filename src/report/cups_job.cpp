@@ -53,8 +53,9 @@ int submitPdfJob(const QString& printer, const QString& title, const QString& pd
         QStringLiteral("The printer %1 did not take the job: %2").arg(printer, reason));
   };
   auto cupsText = [&] {
-    return connection.timedOut() ? connection.timeoutText()
-                                 : QString::fromUtf8(cupsLastErrorString());
+    if (connection.timedOut()) return connection.timeoutText();
+    if (!connection.connected()) return connection.failureText();
+    return QString::fromUtf8(cupsLastErrorString());
   };
   if (connection.stopped()) throw JobCancelled();
   if (!connection.connected()) throw failure(cupsText());

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "report/missing_printer.h"
 #include "report/report_system.h"
 
 namespace radevore::report {
@@ -13,8 +14,12 @@ QString invalidPrinterText(const PrinterChoice& choice) {
 }
 
 void checkPrinter(const PrintService& service, const PrinterChoice& choice) {
-  if (!choice.printer || choice.printer->name.isEmpty() || !service.printer(choice.printer->name))
-    throw ReportError(invalidPrinterText(choice));
+  const bool chosen = choice.printer && !choice.printer->name.isEmpty();
+  if (chosen && service.printer(choice.printer->name)) return;
+  // Without a scheduler no printer is there; without a chosen one, the job had none to go to:
+  // either way the message says what is missing rather than a printer of empty names.
+  if (!chosen || !service.schedulerUnreachable().isEmpty()) throw missingPrinter(service);
+  throw ReportError(invalidPrinterText(choice));
 }
 
 QList<std::pair<QByteArray, QByteArray>> jobOptions(const PrinterChoice& choice) {

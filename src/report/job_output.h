@@ -10,7 +10,9 @@ namespace radevore::report {
 // "Invalid Printer - <name> on <port> (<driver>)" for the printer of the choice.
 QString invalidPrinterText(const PrinterChoice& choice);
 
-// Throws ReportError(invalidPrinterText) unless the chosen printer is still installed.
+// Throws unless the chosen printer is still installed: MissingPrinterError when the scheduler
+// cannot be reached or no printer was chosen (none installed, none the default);
+// ReportError(invalidPrinterText) for a chosen printer the scheduler no longer has.
 void checkPrinter(const PrintService& service, const PrinterChoice& choice);
 
 // The CUPS options of a job on the chosen printer: the custom paper as the printer's own paper

@@ -12,6 +12,7 @@
 
 #include "report/cups_connection.h"
 #include "report/job_cancelled.h"
+#include "report/missing_printer.h"
 #include "report/paper_units.h"
 #include "report/report_system.h"
 #include "report/temporary_folder.h"
@@ -151,6 +152,18 @@ std::optional<PrinterDetails> CupsPrintService::printer(const QString& name) con
     return details;
   }
   return std::nullopt;
+}
+
+QString CupsPrintService::schedulerUnreachable() const {
+  const CupsConnection connection(timeout_);
+  if (connection.stopped()) throw JobCancelled();
+  if (connection.timedOut()) throw ReportError(connection.timeoutText());
+  if (connection.connected()) return {};
+  return noSchedulerText(connection.server(), connection.failureText());
+}
+
+PrinterHealth CupsPrintService::health(const QString& name) const {
+  return readPrinterHealth(name, timeout_);
 }
 
 }  // namespace radevore::report

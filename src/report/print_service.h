@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "report/printer_health.h"
+
 namespace radevore::report {
 
 // The smallest and largest paper a printer takes, in tenths of a millimetre.
@@ -56,6 +58,15 @@ class PrintService {
   virtual QString defaultPrinterName() const = 0;
   // nullopt when no printer of that exact name is installed.
   virtual std::optional<PrinterDetails> printer(const QString& name) const = 0;
+  // What keeps the print scheduler from being reached, in words naming it and the system's
+  // reason; "" when it answers (or the service has none).
+  virtual QString schedulerUnreachable() const { return {}; }
+  // The state of the printer's queue now; a service that cannot tell says nothing is wrong.
+  virtual PrinterHealth health(const QString& name) const {
+    PrinterHealth ready;
+    ready.printer = name;
+    return ready;
+  }
 };
 
 // The printers of the CUPS scheduler. Every request is bounded by the timeout; a scheduler that
@@ -66,6 +77,8 @@ class CupsPrintService : public PrintService {
   QStringList printerNames() const override;
   QString defaultPrinterName() const override;
   std::optional<PrinterDetails> printer(const QString& name) const override;
+  QString schedulerUnreachable() const override;
+  PrinterHealth health(const QString& name) const override;
 
  private:
   std::chrono::milliseconds timeout_;

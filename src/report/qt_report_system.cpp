@@ -56,4 +56,9 @@ ReportOutcome QtReportSystem::RunReport(const Callback& beforePrint, const Callb
   return ReportOutcome::Printed;
 }
 
+QString QtReportSystem::printerName() const {
+  if (pdfDirectory_ || !choice_.printer) return {};
+  return choice_.printer->name;
+}
+
 }  // namespace radevore::report

@@ -25,6 +25,8 @@ class QtReportSystem : public ReportSystem {
   QtReportSystem(const PrintService& service, PdfDirectory directory);
 
   ReportOutcome RunReport(const Callback& beforePrint, const Callback& print) override;
+  // "" while jobs are written as PDF files or no printer is chosen.
+  QString printerName() const override;
 
   // Every PDF file's name starts with `prefix` (a preview's files tell themselves apart from
   // printed jobs).

@@ -39,6 +39,9 @@ class ReportSystem {
   // when the job has been handed over or cancelled; anything the callbacks or the output throw
   // ends the job and propagates, with nothing handed over.
   virtual ReportOutcome RunReport(const Callback& beforePrint, const Callback& print) = 0;
+  // The printer the current job goes to (once its set-up has chosen it), or the last job went to;
+  // "" for jobs that go to no printer.
+  virtual QString printerName() const { return {}; }
 };
 
 }  // namespace radevore::report

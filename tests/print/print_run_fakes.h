@@ -89,7 +89,9 @@ struct RecordingReportSystem : report::ReportSystem {
   std::function<void(report::RecordingCanvas&)> duringPrint;    // runs inside the print callback
   std::function<void(report::RecordingCanvas&)> beforeDrawing;  // runs before the print callback
   bool cancel = false;
+  QString printer;  // the printer its jobs go to; "" for none
 
+  QString printerName() const override { return printer; }
   report::ReportOutcome RunReport(const Callback& beforePrint, const Callback& print) override {
     auto canvas = std::make_unique<report::RecordingCanvas>();
     report::RecordingCanvas& c = *canvas;

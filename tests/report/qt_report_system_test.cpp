@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 
+#include "report/missing_printer.h"
 #include "support/case_printing.h"
 #include "support/fake_print_service.h"
 #include "support/pdf_probe.h"
@@ -291,19 +292,60 @@ TEST_F(ReportJobs, PrinterWithoutCustomPaperKeepsItsOwn) {
   EXPECT_EQ(testing::pdfPageSizePoints(system_.lastPdfPath()), QSizeF(612, 792));
 }
 
-TEST(ReportPrinters, NoPrinterInstalledIsAnInvalidPrinter) {
+// A job with no printer to go to names what is missing, in Spanish, and prints nothing.
+struct MissingCase {
+  const char* name;
+  std::vector<const char*> installed;  // none the default
+  const char* unreachable;             // the scheduler's absence; null while it answers
+  MissingPrinterError::Missing missing;
+  const char* text;
+};
+
+void PrintTo(const MissingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MissingPrinters : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(MissingPrinters, AJobWithoutPrinterSaysWhatIsMissing) {
+  const MissingCase& c = GetParam();
   testing::ensureQtApplication();
-  FakePrintService none;
-  QtReportSystem system(none);
+  FakePrintService service;
+  for (const char* name : c.installed) service.addLabelPrinter(QString::fromUtf8(name));
+  if (c.unreachable) service.unreachable = QString::fromUtf8(c.unreachable);
+  QtReportSystem system(service);
   bool printed = false;
   try {
     system.RunReport({}, [&](ReportCanvas&) { printed = true; });
     FAIL() << "no error";
-  } catch (const ReportError& e) {
-    EXPECT_EQ(e.text(), QStringLiteral("Invalid Printer -  on  ()"));
+  } catch (const MissingPrinterError& e) {
+    EXPECT_EQ(e.missing(), c.missing);
+    EXPECT_EQ(e.text(), QString::fromUtf8(c.text));
   }
   EXPECT_FALSE(printed);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MissingPrinters,
+    ::testing::Values(
+        MissingCase{"NoPrinterInstalled",
+                    {},
+                    nullptr,
+                    MissingPrinterError::Missing::AnyPrinter,
+                    "No hay ninguna impresora instalada."},
+        MissingCase{"NoneIsTheDefault",
+                    {"Zebra", "Oficina"},
+                    nullptr,
+                    MissingPrinterError::Missing::DefaultPrinter,
+                    "No hay impresora predeterminada; instaladas: Zebra, Oficina."},
+        MissingCase{"NoScheduler",
+                    {},
+                    "No hay servidor de impresión (CUPS) disponible en /run/cups/cups.sock: No "
+                    "such file or directory",
+                    MissingPrinterError::Missing::Scheduler,
+                    "No hay servidor de impresión (CUPS) disponible en /run/cups/cups.sock: No "
+                    "such file or directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace radevore::report

@@ -11,6 +11,8 @@ class FakePrintService : public report::PrintService {
  public:
   std::vector<report::PrinterDetails> printers;
   QString defaultName;
+  // What keeps the scheduler from being reached; "" while it answers.
+  QString unreachable;
 
   // A label printer taking custom paper from 0.5 x 0.5 in to 8 x 50 in, on Letter by default.
   report::PrinterDetails& addLabelPrinter(const QString& name) {
@@ -30,6 +32,7 @@ class FakePrintService : public report::PrintService {
     return names;
   }
   QString defaultPrinterName() const override { return defaultName; }
+  QString schedulerUnreachable() const override { return unreachable; }
   std::optional<report::PrinterDetails> printer(const QString& name) const override {
     for (const auto& p : printers)
       if (p.name == name) return p;
