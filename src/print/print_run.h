@@ -90,6 +90,8 @@ class PrintRun {
  private:
   PrintRunResult run(db::Attachment* company, report::ReportSystem& reports, bool preview);
   PrintRunResult runOnce(db::Attachment* company, report::ReportSystem& reports, bool preview);
+  // Settles the jobs in doubt whose labels were taken off the queue with this run's commit.
+  void settleCommittedLate(const std::vector<InDoubtJob>& jobs, const std::vector<int>& labels);
 
   PrintRunWindow& window_;
   UserMessages& messages_;
@@ -102,6 +104,7 @@ class PrintRun {
   bool stopRequested_ = false;
   bool preview_ = false;
   QStringList afterRun_;  // shown by the general error display once the run has ended
+  QStringList notices_;   // shown as a plain message once the run has ended
   JobRecorder* recorder_ = nullptr;
   FinishedRun finished_;                        // what this run has done so far
   std::optional<qsizetype> lookupAnswerLimit_;  // the look-ups' own default when none

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
+
+#include "print/hand_over.h"
 
 namespace radevore::print {
 
@@ -42,18 +45,41 @@ struct FinishedRun {
   // Labels fetched from the queue: those of the job, also of one that was cancelled or failed
   // before it drew them all (they are waiting again).
   int labels = 0;
-  int pages = 0;    // pages drawn so far
-  QString title;    // the job's title, once its set-up has run
-  QString outcome;  // "printed", "cancelled" or "failed"
-  QString error;    // the error text of a failed run
-  QString warning;  // the alias's printer is not installed (the job went to the default one)
+  int pages = 0;          // pages drawn so far
+  QString title;          // the job's title, once its set-up has run
+  QString outcome;        // "printed", "cancelled" or "failed"
+  QString error;          // the error text of a failed run
+  QString warning;        // the alias's printer is not installed (the job went to the default one)
+  qint64 journalRow = 0;  // the journal's row of its hand-over; 0 when none began
 };
 
 // Where finished runs are recorded. Recording never fails a run.
+// A job's hand-over is followed there too, written before the run goes on, so that a job whose
+// program dies between the hand-over and the commit is found by the next run.
 class JobRecorder {
  public:
   virtual ~JobRecorder() = default;
   virtual void recordRun(const FinishedRun& run) = 0;
+
+  // The job's row before it is handed over; nothing when none could be written.
+  virtual std::optional<qint64> handingOver(const HandOverFacts& job) {
+    (void)job;
+    return std::nullopt;
+  }
+  // The scheduler's job id (0 for a PDF file) and where the job went.
+  virtual void handedOver(qint64 row, int jobId, const QString& destination) {
+    (void)row, (void)jobId, (void)destination;
+  }
+  // False when the job was no longer in doubt.
+  virtual bool settle(qint64 row, Settlement how) {
+    (void)row, (void)how;
+    return false;
+  }
+  // The jobs in doubt of this company and the prefix, oldest first.
+  virtual std::vector<InDoubtJob> inDoubt(const QString& prefix) {
+    (void)prefix;
+    return {};
+  }
 };
 
 }  // namespace radevore::print

@@ -25,6 +25,7 @@ class QtReportSystem : public ReportSystem {
   QtReportSystem(const PrintService& service, PdfDirectory directory);
 
   ReportOutcome RunReport(const Callback& beforePrint, const Callback& print) override;
+  void watchHandOver(HandOverWatch* watch) override { watch_ = watch; }
 
   // Every PDF file's name starts with `prefix` (a preview's files tell themselves apart from
   // printed jobs).
@@ -49,6 +50,7 @@ class QtReportSystem : public ReportSystem {
   QString fileNamePrefix_;
   bool running_ = false;
   std::function<void(const HandedOverJob&)> handedOver_;
+  HandOverWatch* watch_ = nullptr;
 };
 
 }  // namespace radevore::report
