@@ -1,9 +1,10 @@
 // A station killed (SIGKILL) after its job was handed over and before its labels' commit: the
-// database server is frozen once the scheduler (or the PDF folder) has the job, so the commit
-// cannot happen, and the program dies there. The labels go back to the queue with the dead
-// transaction. The next run, of the same station or of a second one on the same journal, finds
-// the job in doubt and asks the scheduler about it: a job the scheduler still has is not
-// printed again, one it canceled prints again (once), and a queue that no longer starts with
+// database server is frozen before the scheduler (or the PDF folder) has the job, so the commit
+// cannot happen, and the program dies there; the server then goes down too (its machine
+// restarts) so that no commit it held in its socket is carried out. The labels go back to the
+// queue with the dead transaction. The next run, of the same station or of a second one on the same
+// journal, finds the job in doubt and asks the scheduler about it: a job the scheduler still has is
+// not printed again, one it canceled prints again (once), and a queue that no longer starts with
 // the job's labels prints as usual with a word that the job may have printed twice.
 
 #include <gtest/gtest.h>
@@ -46,14 +47,19 @@ void PrintTo(const CrashCase& c, std::ostream* os) {
 }
 
 // The journal row of the program's last job, read as another process of the station would.
+// The journal folder of a program whose XDG_STATE_HOME is `state`.
+QString journalFolder(const QString& state) {
+  return QDir(state).filePath(QStringLiteral("radevore"));
+}
+
 print::JournalEntry lastJob(const QString& state) {
-  print::JobJournal journal(state, {});
+  print::JobJournal journal(journalFolder(state), {});
   const std::vector<print::JournalEntry> jobs = journal.latest(1);
   return jobs.empty() ? print::JournalEntry{} : jobs.front();
 }
 
 print::JournalEntry job(const QString& state, qint64 id) {
-  print::JobJournal journal(state, {});
+  print::JobJournal journal(journalFolder(state), {});
   return journal.find(id).value_or(print::JournalEntry{});
 }
 
@@ -107,7 +113,10 @@ TEST_P(ExactlyOnceAfterKill, PrintsEachHandedOverLabelOnce) {
       waitUntil([&] { return lastJob(state.path()).handOver == "handed over"; }, kWait);
   program->sendSignal(SIGKILL);
   ASSERT_TRUE(program->waitForExit(kWait));
-  server.thaw();
+  // The commit the program may have sent waits in the frozen server's socket; a server that
+  // came back would still carry it out. It goes down instead, and the commit with it.
+  server.crash();
+  ASSERT_TRUE(server.startServer()) << server.reason().toStdString();
   ASSERT_TRUE(handedOver) << program->standardError().toStdString();
   const print::JournalEntry killed = lastJob(state.path());
 
@@ -115,8 +124,8 @@ TEST_P(ExactlyOnceAfterKill, PrintsEachHandedOverLabelOnce) {
   if (c.output == Output::Printer) {
     ASSERT_EQ(firstJobs.size(), 1u);
   }
-  // The dead transaction goes back with the server's notice of the closed connection.
-  ASSERT_TRUE(waitUntil([&] { return queuedCodes(served.companyOnServer()) == before; }, kWait));
+  // The dead transaction's labels are queued again.
+  ASSERT_EQ(queuedCodes(served.companyOnServer()), before);
 
   QStringList expectedPrinted = before;
   int canceled = 0;

@@ -103,7 +103,7 @@ TEST(RandomKillSoak, NoLabelTwiceUnlessSaidAndNoneLost) {
 
   // The rest without kills, until nothing is queued and no job is in doubt (a run that meets a
   // dead transaction's locks gives way and comes again).
-  print::JobJournal journal(state.path(), {});
+  print::JobJournal journal(QDir(state.path()).filePath(QStringLiteral("radevore")), {});
   auto inDoubt = [&] {
     return !journal.inDoubt(QStringLiteral("001"), QStringLiteral("RT01")).empty();
   };

@@ -282,6 +282,18 @@ void FirebirdServer::thaw() {
   if (running()) ::kill(static_cast<pid_t>(process_->processId()), SIGCONT);
 }
 
+void FirebirdServer::crash() {
+  if (!process_) return;
+  if (const qint64 pid = serverPid(); pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
+  // runuser, stopped with it, must go on to see its child end.
+  if (running()) ::kill(static_cast<pid_t>(process_->processId()), SIGCONT);
+  if (!process_->waitForFinished(30000)) {
+    process_->kill();
+    process_->waitForFinished(5000);
+  }
+  process_.reset();
+}
+
 void FirebirdServer::stopServer() {
   if (!process_) return;
   thaw();  // a frozen server would not see the signal

@@ -48,6 +48,10 @@ class FirebirdServer {
   // firebird process, which runuser follows; thaw() continues both. Stopping the server thaws it.
   void freeze();
   void thaw();
+  // Ends the server process with SIGKILL, frozen or not, as a crash of its machine would: what
+  // it had received but not carried out (a commit waiting in its socket) is lost with it.
+  // startServer() brings it back.
+  void crash();
 
  private:
   bool prepareRoot();
