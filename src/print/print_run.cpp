@@ -175,6 +175,7 @@ PrintRunResult PrintRun::run(db::Attachment* company, report::ReportSystem& repo
   stopRequested_ = false;
   afterRun_.clear();
   notices_.clear();
+  printedAgain_.clear();
 
   finished_ = FinishedRun{};
   window_.showPanel(kPrintPanelText);
@@ -198,6 +199,7 @@ PrintRunResult PrintRun::run(db::Attachment* company, report::ReportSystem& repo
   // The fetch transaction has ended here: messages held while it was open may be shown now.
   if (held_) held_->release();
   if (!notices_.isEmpty()) messages_.showMessage(notices_.join(u'\n'));
+  for (const qint64 job : printedAgain_) recorder_->settle(job, Settlement::PrintedAgain);
   if (error) messages_.showError(*error);
   if (!afterRun_.isEmpty()) messages_.showError(afterRun_.join(u'\n'));
   // The panel is hidden after every run, an error or a "Cancel" included: the window is left
@@ -316,11 +318,13 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
       if (taken != handedOver.end() && skipped[static_cast<size_t>(taken - handedOver.begin())]) {
         committedLate.push_back(job);
         committedLateLabels.push_back(static_cast<int>(job.fingerprint.size()));
-      } else if (recorder_->settle(job.id, Settlement::PrintedAgain)) {
+      } else {
+        // Settled once the user has been told: a program that dies first tells it again.
         notices_ << QStringLiteral(
                         "El trabajo %1 pudo imprimirse dos veces: sus rótulos volvieron "
                         "a la cola y se imprimen de nuevo")
                         .arg(job.id);
+        printedAgain_.push_back(job.id);
       }
     }
 

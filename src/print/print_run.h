@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "print/print_seams.h"
 #include "print/user_messages.h"
@@ -103,8 +104,9 @@ class PrintRun {
   bool running_ = false;
   bool stopRequested_ = false;
   bool preview_ = false;
-  QStringList afterRun_;  // shown by the general error display once the run has ended
-  QStringList notices_;   // shown as a plain message once the run has ended
+  QStringList afterRun_;              // shown by the general error display once the run has ended
+  QStringList notices_;               // shown as a plain message once the run has ended
+  std::vector<qint64> printedAgain_;  // jobs in doubt settled once notices_ have been shown
   JobRecorder* recorder_ = nullptr;
   FinishedRun finished_;                        // what this run has done so far
   std::optional<qsizetype> lookupAnswerLimit_;  // the look-ups' own default when none

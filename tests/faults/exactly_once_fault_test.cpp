@@ -119,6 +119,7 @@ TEST_P(ExactlyOnceAfterKill, PrintsEachHandedOverLabelOnce) {
   ASSERT_TRUE(server.startServer()) << server.reason().toStdString();
   ASSERT_TRUE(handedOver) << program->standardError().toStdString();
   const print::JournalEntry killed = lastJob(state.path());
+  const QString killedSaid = program->standardError();
 
   const std::vector<int> firstJobs = cups.acceptedJobs(queue);
   if (c.output == Output::Printer) {
@@ -151,12 +152,13 @@ TEST_P(ExactlyOnceAfterKill, PrintsEachHandedOverLabelOnce) {
     second->setEnvironment(QStringLiteral("XDG_STATE_HOME"), state.path());
     next = second.get();
   }
-  QString said;
   for (int attempt = 0; attempt < 5 && job(state.path(), killed.id).handOver == "handed over";
        ++attempt) {
-    const Finished end = runToEnd(*next, arguments, kRunMs);
-    said += end.err;
+    runToEnd(*next, arguments, kRunMs);
   }
+  // What the runs after the kill said (the standard error of a process holds all its runs').
+  QString said = next->standardError();
+  if (next == program.get()) said = said.mid(killedSaid.size());
 
   const print::JournalEntry settled = job(state.path(), killed.id);
   const QStringList after = queuedCodes(served.companyOnServer());

@@ -22,6 +22,7 @@
 #include "support/firebird_server.h"
 #include "support/fixture_db.h"
 #include "support/label_ledger.h"
+#include "support/pdf_probe.h"
 #include "support/program_process.h"
 #include "support/served_installation.h"
 
@@ -29,6 +30,7 @@ namespace radevore::testing {
 namespace {
 
 constexpr int kWait = 60000;
+constexpr int kKills = 200;
 
 int runCount() {
   const int given = qEnvironmentVariableIntValue("RADEVORE_SOAK_RUNS");
@@ -72,19 +74,21 @@ TEST(RandomKillSoak, NoLabelTwiceUnlessSaidAndNoneLost) {
 
   std::mt19937 random(static_cast<unsigned>(qEnvironmentVariableIntValue("RADEVORE_SOAK_SEED")));
   int queued = 0;
-  QString said;
   // A run left alone, to learn how long one takes.
   queueLabels(served.companyOnServer(), queued + 1, 10);
   queued += 10;
   QElapsedTimer timer;
   timer.start();
-  said += runToEnd(program, arguments(false), kWait).err;
+  runToEnd(program, arguments(false), kWait);
   const qint64 runMs = std::max<qint64>(timer.elapsed(), 200);
 
   int killed = 0;
   int ended = 0;
-  const int runs = runCount();
-  for (int i = 0; i < runs; ++i) {
+  // At least the runs asked for, and on until 200 of them were killed.
+  const int asked = runCount();
+  int runs = 0;
+  for (; runs < asked || (killed < kKills && runs < 4 * asked); ++runs) {
+    const int i = runs;
     const int labels = std::uniform_int_distribution<int>(1, 30)(random);
     queueLabels(served.companyOnServer(), queued + 1, labels);
     queued += labels;
@@ -98,7 +102,6 @@ TEST(RandomKillSoak, NoLabelTwiceUnlessSaidAndNoneLost) {
       ASSERT_TRUE(program.waitForExit(kWait));
       ++killed;
     }
-    said += program.standardError();
   }
 
   // The rest without kills, until nothing is queued and no job is in doubt (a run that meets a
@@ -109,17 +112,22 @@ TEST(RandomKillSoak, NoLabelTwiceUnlessSaidAndNoneLost) {
   };
   for (int attempt = 0;
        attempt < 20 && (!queuedCodes(served.companyOnServer()).isEmpty() || inDoubt()); ++attempt) {
-    said += runToEnd(program, arguments(attempt % 2 == 1), kWait).err;
+    runToEnd(program, arguments(attempt % 2 == 1), kWait);
   }
   ASSERT_TRUE(queuedCodes(served.companyOnServer()).isEmpty());
   ASSERT_FALSE(inDoubt());
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        return cups.runTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue})
-            .trimmed()
-            .isEmpty();
-      },
-      kWait));
+  // Every job with a document prints; a job whose program died before sending its document
+  // waits for one until the scheduler gives it up, and is withdrawn here (it prints nothing).
+  static const QRegularExpression withDocument(QStringLiteral("^\\S+\\s+\\S+\\s+[1-9]"),
+                                               QRegularExpression::MultilineOption);
+  auto notDone = [&] {
+    return cups.runTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
+  };
+  ASSERT_TRUE(waitUntil([&] { return !withDocument.match(notDone()).hasMatch(); }, kWait))
+      << notDone().toStdString();
+  const int withoutDocument =
+      static_cast<int>(notDone().trimmed().split(u'\n', Qt::SkipEmptyParts).size());
+  if (withoutDocument > 0) cups.runTool(QStringLiteral("cancel"), {QStringLiteral("-a"), queue});
 
   // What reached paper: every job the scheduler completed, and every published PDF file.
   TempDir documents;
@@ -130,23 +138,40 @@ TEST(RandomKillSoak, NoLabelTwiceUnlessSaidAndNoneLost) {
     QFile::copy(cups.jobDocument(job.id), documents.file(QStringLiteral("%1.pdf").arg(job.id)));
   }
   QHash<QString, int> times;
-  for (const QString& code : printedCodes(documents.path()) + printedCodes(pdf.path()))
-    ++times[code];
+  QHash<QString, QStringList> printedIn;  // the documents each code printed in
+  for (const QString& folder : {documents.path(), pdf.path()}) {
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
+      const QString file = dir.filePath(name);
+      static const QRegularExpression label(QStringLiteral("^Q\\d{5}$"));
+      for (const PdfWord& word : pdfWords(file)) {
+        if (!label.match(word.text).hasMatch()) continue;
+        ++times[word.text];
+        printedIn[word.text] << name;
+      }
+    }
+  }
 
-  // The jobs the program said may have printed twice, and their labels.
+  // The jobs the program said may have printed twice, and their labels (its standard error
+  // holds every run's).
+  const QString said = program.standardError();
   static const QRegularExpression doubled(
       QStringLiteral("El trabajo (\\d+) pudo imprimirse dos veces"));
   QSet<QString> mayBeTwice;
-  int doubledJobs = 0;
+  QSet<qint64> doubledJobs;
   for (auto it = doubled.globalMatch(said); it.hasNext();) {
     const qint64 id = it.next().captured(1).toLongLong();
-    ++doubledJobs;
+    doubledJobs.insert(id);
     if (const auto job = journal.find(id)) {
       for (const QString& code : jobCodes(*job)) mayBeTwice.insert(code);
     }
   }
-  const int committedLate =
-      static_cast<int>(said.count(QStringLiteral("ya estaba en la impresora")));
+  int committedLate = 0;
+  int printedAgain = 0;
+  for (const print::JournalEntry& job : journal.latest(100000)) {
+    committedLate += job.handOver == "committed late" ? 1 : 0;
+    printedAgain += job.handOver == "printed again" ? 1 : 0;
+  }
 
   int lost = 0;
   int twiceSaid = 0;
@@ -161,12 +186,28 @@ TEST(RandomKillSoak, NoLabelTwiceUnlessSaidAndNoneLost) {
   std::cout << "[ figures ] runs " << runs + 1 << " (killed " << killed << ", ended by themselves "
             << ended + 1 << "), run time " << runMs << " ms; labels queued " << queued
             << ", printed " << std::accumulate(times.begin(), times.end(), 0) << ", lost " << lost
-            << ", printed twice and said " << twiceSaid << " (" << doubledJobs
-            << " jobs said), printed twice unsaid " << twiceUnsaid.size()
-            << "; jobs found already printed " << committedLate << "\n";
+            << ", printed twice and said " << twiceSaid << " (" << doubledJobs.size()
+            << " jobs said to be maybe twice, " << printedAgain
+            << " settled so), printed twice unsaid " << twiceUnsaid.size()
+            << "; jobs committed late " << committedLate
+            << "; scheduler jobs left without document " << withoutDocument << "\n";
   EXPECT_EQ(lost, 0);
-  EXPECT_TRUE(twiceUnsaid.isEmpty()) << twiceUnsaid.join(u' ').toStdString();
-  EXPECT_GE(killed, 200);
+  QString story;
+  for (const QString& code : twiceUnsaid) {
+    story += code + QStringLiteral(" printed in ") + printedIn.value(code).join(u',') +
+             QStringLiteral("; jobs:");
+    for (const print::JournalEntry& job : journal.latest(100000)) {
+      if (jobCodes(job).contains(code))
+        story += QStringLiteral(" [%1 %2 %3 labels, %4, %5, %6]")
+                     .arg(job.id)
+                     .arg(job.title)
+                     .arg(job.labels)
+                     .arg(job.outcome, job.handOver, job.destination);
+    }
+    story += u'\n';
+  }
+  EXPECT_TRUE(twiceUnsaid.isEmpty()) << story.toStdString();
+  EXPECT_GE(killed, kKills);
 }
 
 }  // namespace
