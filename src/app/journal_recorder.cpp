@@ -85,6 +85,10 @@ std::optional<qint64> JournalRecorder::handingOver(const print::HandOverFacts& j
   return journal_.beginHandOver(company_ ? company_() : QString(), job);
 }
 
+void JournalRecorder::jobCreated(qint64 row, int jobId) {
+  journal_.jobCreated(row, jobId);
+}
+
 void JournalRecorder::handedOver(qint64 row, int jobId, const QString& destination) {
   journal_.handedOver(row, jobId, destination);
 }

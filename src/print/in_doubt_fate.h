@@ -5,8 +5,9 @@
 namespace radevore::print {
 
 // Whether a job in doubt reached its printer: the scheduler still has it (pending, held,
-// processing or completed), or its PDF file has its final name. A job the scheduler canceled,
-// aborted or no longer knows, and one whose job id was never recorded, did not. Throws Error
+// processing or completed, its document received), or its PDF file has its final name. A job
+// the scheduler canceled, aborted or no longer knows, one whose document never arrived, and one
+// whose job id was never recorded, did not. Throws Error
 // when the scheduler cannot be asked, so that nothing prints until it can.
 bool wasHandedOver(const InDoubtJob& job);
 

@@ -256,6 +256,15 @@ std::optional<qint64> JobJournal::beginHandOver(const QString& company, const Ha
   return sqlite3_last_insert_rowid(db_.get());
 }
 
+void JobJournal::jobCreated(qint64 id, int jobId) {
+  if (!open()) return;
+  Query update(db_.get(), queries::kJournalJobCreated.c_str());
+  update.bind(1, qint64{jobId});
+  update.bind(2, id);
+  if (!update.ok() || update.step() != SQLITE_DONE)
+    fail(QString::fromUtf8(sqlite3_errmsg(db_.get())));
+}
+
 void JobJournal::handedOver(qint64 id, int jobId, const QString& destination) {
   if (!open()) return;
   Query update(db_.get(), queries::kJournalHandedOver.c_str());

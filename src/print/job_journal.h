@@ -61,6 +61,8 @@ class JobJournal {
   // A job about to be handed over, flushed to the disk before this returns: its row, or nothing
   // when the journal could not be written.
   std::optional<qint64> beginHandOver(const QString& company, const HandOverFacts& job);
+  // The scheduler created the job (its document not yet sent), flushed.
+  void jobCreated(qint64 id, int jobId);
   // The scheduler accepted the job (or its PDF file got its final name), flushed.
   void handedOver(qint64 id, int jobId, const QString& destination);
   // Settles a job in doubt; false when it is no longer in doubt (another process settled it).

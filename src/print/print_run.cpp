@@ -115,6 +115,9 @@ class JournalledHandOver : public report::HandOverWatch {
     row_ = recorder_->handingOver(facts_);
     if (row_) rowOfRun_ = *row_;
   }
+  void created(int jobId) override {
+    if (row_) recorder_->jobCreated(*row_, jobId);
+  }
   void accepted(const report::HandedOverJob& job) override {
     accepted_ = true;
     if (row_) recorder_->handedOver(*row_, job.jobId, job.destination);

@@ -66,6 +66,8 @@ class JobRecorder {
     (void)job;
     return std::nullopt;
   }
+  // The scheduler's job id as soon as it created the job, before its document is sent.
+  virtual void jobCreated(qint64 row, int jobId) { (void)row, (void)jobId; }
   // The scheduler's job id (0 for a PDF file) and where the job went.
   virtual void handedOver(qint64 row, int jobId, const QString& destination) {
     (void)row, (void)jobId, (void)destination;

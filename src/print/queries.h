@@ -49,6 +49,9 @@ inline constexpr StatementText kJournalBeginHandOver(
 inline constexpr StatementText kJournalHandedOver(
     "update jobs set hand_over = 'handed over', job_id = ?, destination = ?"
     " where id = ? and hand_over = 'handing over'");
+// The scheduler created the job, its document not yet sent. Parameters: its job id, the row's id.
+inline constexpr StatementText kJournalJobCreated(
+    "update jobs set job_id = ? where id = ? and hand_over = 'handing over'");
 // A job in doubt settled: the new state, the row's id. Only one process settles a row.
 inline constexpr StatementText kJournalSettle(
     "update jobs set hand_over = ? where id = ? and hand_over in ('handing over', 'handed over')");

@@ -33,6 +33,8 @@ class HandOverWatch {
  public:
   virtual ~HandOverWatch() = default;
   virtual void handingOver(const HandingOver& job) = 0;
+  // The scheduler created the job (its document not yet sent): the id to ask about it by.
+  virtual void created(int jobId) = 0;
   virtual void accepted(const HandedOverJob& job) = 0;
 };
 

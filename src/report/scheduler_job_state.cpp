@@ -17,8 +17,8 @@ SchedulerJobAnswer schedulerJobState(int jobId, std::chrono::milliseconds timeou
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                cupsUser());
-  static const char* const kWanted[] = {"job-state"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr,
+  static const char* const kWanted[] = {"job-state", "number-of-documents"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
                 kWanted);
   ipp_t* response = cupsDoRequest(connection.http(), request, "/");
   const ipp_status_t status = cupsLastError();
@@ -32,9 +32,15 @@ SchedulerJobAnswer schedulerJobState(int jobId, std::chrono::milliseconds timeou
   } else {
     ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
     const int value = state ? ippGetInteger(state, 0) : 0;
+    ipp_attribute_t* documents = ippFindAttribute(response, "number-of-documents", IPP_TAG_INTEGER);
+    const bool documented = documents == nullptr || ippGetInteger(documents, 0) > 0;
     answer.state = value == IPP_JSTATE_CANCELED || value == IPP_JSTATE_ABORTED || value == 0
                        ? SchedulerJobState::Dropped
                        : SchedulerJobState::Kept;
+    if (answer.state == SchedulerJobState::Kept && !documented) {
+      answer.state = SchedulerJobState::Dropped;
+      if (value < IPP_JSTATE_CANCELED) cupsCancelJob2(connection.http(), nullptr, jobId, 0);
+    }
   }
   ippDelete(response);
   return answer;

@@ -9,8 +9,8 @@ namespace radevore::report {
 
 // What became of a job the scheduler once accepted.
 enum class SchedulerJobState {
-  Kept,      // pending, held, processing, stopped or completed: it was handed over
-  Dropped,   // canceled or aborted, or the scheduler no longer knows the job id
+  Kept,      // pending, held, processing, stopped or completed, with its document
+  Dropped,   // canceled or aborted, unknown to the scheduler, or without its document
   NoAnswer,  // the scheduler could not be asked
 };
 
@@ -19,7 +19,8 @@ struct SchedulerJobAnswer {
   QString reason;  // the scheduler's own text when it could not be asked
 };
 
-// Asks the scheduler for the state of job `jobId`.
+// Asks the scheduler for the state of job `jobId`. A job whose document never arrived is
+// canceled on the way: it would wait for it until the scheduler gave it up, and print nothing.
 SchedulerJobAnswer schedulerJobState(int jobId, std::chrono::milliseconds timeout = kCupsTimeout);
 
 }  // namespace radevore::report

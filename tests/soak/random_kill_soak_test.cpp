@@ -3,7 +3,8 @@
 // printing through the scheduler and half writing PDF files, all on one journal. New labels are
 // queued before each run. At the end the queue is printed out without kills, and the ledger of
 // every label queued must show it printed once, or twice only when it belongs to a job the
-// program itself said may have printed twice; none lost.
+// program itself said may have printed twice (once more for each job it said so of); none
+// lost.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -157,13 +158,14 @@ TEST(RandomKillSoak, NoLabelTwiceUnlessSaidAndNoneLost) {
   const QString said = program.standardError();
   static const QRegularExpression doubled(
       QStringLiteral("El trabajo (\\d+) pudo imprimirse dos veces"));
-  QSet<QString> mayBeTwice;
+  QHash<QString, int> mayBeTwice;  // each job said adds one print a label may have had
   QSet<qint64> doubledJobs;
   for (auto it = doubled.globalMatch(said); it.hasNext();) {
     const qint64 id = it.next().captured(1).toLongLong();
+    if (doubledJobs.contains(id)) continue;  // said again by a run killed before settling it
     doubledJobs.insert(id);
     if (const auto job = journal.find(id)) {
-      for (const QString& code : jobCodes(*job)) mayBeTwice.insert(code);
+      for (const QString& code : jobCodes(*job)) ++mayBeTwice[code];
     }
   }
   int committedLate = 0;
@@ -180,8 +182,8 @@ TEST(RandomKillSoak, NoLabelTwiceUnlessSaidAndNoneLost) {
     const QString code = labelCode(n);
     const int t = times.value(code);
     if (t == 0) ++lost;
-    if (t == 2 && mayBeTwice.contains(code)) ++twiceSaid;
-    if (t > 2 || (t == 2 && !mayBeTwice.contains(code))) twiceUnsaid << code;
+    if (t > 1 && t <= 1 + mayBeTwice.value(code)) ++twiceSaid;
+    if (t > 1 + mayBeTwice.value(code)) twiceUnsaid << code;
   }
   std::cout << "[ figures ] runs " << runs + 1 << " (killed " << killed << ", ended by themselves "
             << ended + 1 << "), run time " << runMs << " ms; labels queued " << queued
