@@ -1,8 +1,9 @@
 // What following a job through its hand-over adds to one print run: the look for jobs in doubt
 // before the fetch, the fingerprint of every label as it is drawn, the journal row written and
-// flushed before the job goes to the scheduler, the job id flushed once it has, and the commit
-// flushed after the labels' commit. The journal lives in the folder given (by default one made in
-// the current folder, so that the flushes reach the disk a station's state folder is on).
+// flushed before the job goes to the scheduler, the job id flushed once the scheduler has
+// created the job, its acceptance, and the commit after the labels' commit. The journal lives in
+// the folder given (by default one made in the current folder, so that the flushes reach the disk a
+// station's state folder is on).
 //
 //   hand_over_bench [--runs N] [--labels N] [--folder DIR]
 #include <QCoreApplication>
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
                             [](const QString& w) { std::fprintf(stderr, "%s\n", qPrintable(w)); });
   journal.latest(1);  // opened once, as the program's first run does
 
-  std::vector<double> lookMs, fingerprintMs, beginMs, acceptedMs, committedMs, totalMs;
+  std::vector<double> lookMs, fingerprintMs, beginMs, createdMs, acceptedMs, committedMs, totalMs;
   for (int run = 0; run < runs; ++run) {
     QElapsedTimer t;
     t.start();
@@ -94,6 +95,10 @@ int main(int argc, char** argv) {
     const double begin = static_cast<double>(t.nsecsElapsed()) / 1e6;
 
     t.restart();
+    journal.jobCreated(row.value_or(0), 1000 + run);
+    const double created = static_cast<double>(t.nsecsElapsed()) / 1e6;
+
+    t.restart();
     journal.handedOver(row.value_or(0), 1000 + run, QStringLiteral("Zebra"));
     const double accepted = static_cast<double>(t.nsecsElapsed()) / 1e6;
 
@@ -105,9 +110,10 @@ int main(int argc, char** argv) {
     lookMs.push_back(look);
     fingerprintMs.push_back(fingerprint);
     beginMs.push_back(begin);
+    createdMs.push_back(created);
     acceptedMs.push_back(accepted);
     committedMs.push_back(committed);
-    totalMs.push_back(look + fingerprint + begin + accepted + committed);
+    totalMs.push_back(look + fingerprint + begin + created + accepted + committed);
   }
 
   std::printf("hand-over journal, %d runs of %d labels, journal in %s\n", runs, labelCount,
@@ -119,8 +125,9 @@ int main(int argc, char** argv) {
   line("jobs in doubt looked for", lookMs);
   line("labels fingerprinted", fingerprintMs);
   line("hand-over row written and flushed", beginMs);
-  line("job id written and flushed", acceptedMs);
-  line("commit written and flushed", committedMs);
+  line("job id written and flushed", createdMs);
+  line("acceptance written", acceptedMs);
+  line("commit written", committedMs);
   line("added to one run", totalMs);
   return 0;
 }

@@ -232,8 +232,15 @@ void JobJournal::finish(const JournalEntry& entry, const QString& document) {
   }
 }
 
+void JobJournal::flushWrites(bool flush) {
+  const char* mode =
+      flush ? queries::kJournalFullSync.c_str() : queries::kJournalNormalSync.c_str();
+  sqlite3_exec(db_.get(), mode, nullptr, nullptr, nullptr);
+}
+
 std::optional<qint64> JobJournal::beginHandOver(const QString& company, const HandOverFacts& job) {
   if (!open()) return std::nullopt;
+  flushWrites(true);
   Query insert(db_.get(), queries::kJournalBeginHandOver.c_str());
   if (!insert.ok()) {
     fail(QString::fromUtf8(sqlite3_errmsg(db_.get())));
@@ -258,6 +265,7 @@ std::optional<qint64> JobJournal::beginHandOver(const QString& company, const Ha
 
 void JobJournal::jobCreated(qint64 id, int jobId) {
   if (!open()) return;
+  flushWrites(true);
   Query update(db_.get(), queries::kJournalJobCreated.c_str());
   update.bind(1, qint64{jobId});
   update.bind(2, id);
@@ -267,6 +275,7 @@ void JobJournal::jobCreated(qint64 id, int jobId) {
 
 void JobJournal::handedOver(qint64 id, int jobId, const QString& destination) {
   if (!open()) return;
+  flushWrites(false);
   Query update(db_.get(), queries::kJournalHandedOver.c_str());
   update.bind(1, qint64{jobId});
   update.bind(2, destination);
@@ -277,6 +286,7 @@ void JobJournal::handedOver(qint64 id, int jobId, const QString& destination) {
 
 bool JobJournal::settle(qint64 id, Settlement how) {
   if (!open()) return false;
+  flushWrites(false);
   Query update(db_.get(), queries::kJournalSettle.c_str());
   update.bind(1, settlementName(how));
   update.bind(2, id);

@@ -63,9 +63,10 @@ class JobJournal {
   std::optional<qint64> beginHandOver(const QString& company, const HandOverFacts& job);
   // The scheduler created the job (its document not yet sent), flushed.
   void jobCreated(qint64 id, int jobId);
-  // The scheduler accepted the job (or its PDF file got its final name), flushed.
+  // The scheduler accepted the job (or its PDF file got its final name).
   void handedOver(qint64 id, int jobId, const QString& destination);
-  // Settles a job in doubt; false when it is no longer in doubt (another process settled it).
+  // Settles a job in doubt (not flushed: lost to a power cut, the job is found again in doubt);
+  // false when it is no longer in doubt (another process settled it).
   bool settle(qint64 id, Settlement how);
   // The jobs in doubt of a company and prefix, oldest first, but for those of another program
   // still running (its run is not over).
@@ -87,6 +88,8 @@ class JobJournal {
   };
 
   bool open();
+  // Whether the next writes wait until they are on the disk.
+  void flushWrites(bool flush);
   // Opens the journal, creating it when there is none; the reason when it cannot.
   QString tryOpen();
   void fail(const QString& what);

@@ -28,6 +28,9 @@ inline constexpr StatementText kJournalAddPdfFile(
 // flush each.
 inline constexpr StatementText kJournalWriteAhead("pragma journal_mode=wal");
 inline constexpr StatementText kJournalFullSync("pragma synchronous=full");
+// For the writes a power cut may take back at no cost but a word too many (a job's commit, its
+// final destination): they still survive the program's death.
+inline constexpr StatementText kJournalNormalSync("pragma synchronous=normal");
 
 // The columns of a journal entry, in the order the entry is read.
 inline constexpr StatementText kJournalColumns(
