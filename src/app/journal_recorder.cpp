@@ -18,7 +18,13 @@ JournalRecorder::~JournalRecorder() {
 void JournalRecorder::flush() {
   std::vector<Pending> pending;
   pending.swap(pending_);
-  for (Pending& p : pending) journal_.record(p.entry, p.document);
+  for (Pending& p : pending) {
+    if (p.entry.id != 0) {
+      journal_.finish(p.entry, p.document);
+    } else {
+      journal_.record(p.entry, p.document);
+    }
+  }
   if (!pending.empty() && written_) written_();
 }
 
@@ -56,6 +62,7 @@ void JournalRecorder::recordRun(const print::FinishedRun& run) {
   entry.title = run.title;
   entry.outcome = run.outcome;
   entry.error = run.error;
+  entry.id = run.journalRow;
   QString document;
   if (job_) {
     entry.pages = job_->pages;
@@ -72,6 +79,26 @@ void JournalRecorder::recordRun(const print::FinishedRun& run) {
   } else {
     flush();
   }
+}
+
+std::optional<qint64> JournalRecorder::handingOver(const print::HandOverFacts& job) {
+  return journal_.beginHandOver(company_ ? company_() : QString(), job);
+}
+
+void JournalRecorder::jobCreated(qint64 row, int jobId) {
+  journal_.jobCreated(row, jobId);
+}
+
+void JournalRecorder::handedOver(qint64 row, int jobId, const QString& destination) {
+  journal_.handedOver(row, jobId, destination);
+}
+
+bool JournalRecorder::settle(qint64 row, print::Settlement how) {
+  return journal_.settle(row, how);
+}
+
+std::vector<print::InDoubtJob> JournalRecorder::inDoubt(const QString& prefix) {
+  return journal_.inDoubt(company_ ? company_() : QString(), prefix);
 }
 
 }  // namespace radevore::app

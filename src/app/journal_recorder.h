@@ -31,6 +31,11 @@ class JournalRecorder : public print::JobRecorder {
   void handedOver(const report::HandedOverJob& job);
 
   void recordRun(const print::FinishedRun& run) override;
+  std::optional<qint64> handingOver(const print::HandOverFacts& job) override;
+  void jobCreated(qint64 row, int jobId) override;
+  void handedOver(qint64 row, int jobId, const QString& destination) override;
+  bool settle(qint64 row, print::Settlement how) override;
+  std::vector<print::InDoubtJob> inDoubt(const QString& prefix) override;
 
   // Writes the runs still waiting.
   void flush();

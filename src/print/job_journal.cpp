@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <utility>
 
+#include "print/process_identity.h"
 #include "print/queries.h"
 
 namespace radevore::print {
@@ -33,6 +34,14 @@ class Query {
                       SQLITE_TRANSIENT);
   }
   void bind(int index, qint64 value) { sqlite3_bind_int64(stmt_, index, value); }
+  void bind(int index, const QByteArray& bytes) {
+    sqlite3_bind_blob(stmt_, index, bytes.constData(), static_cast<int>(bytes.size()),
+                      SQLITE_TRANSIENT);
+  }
+  QByteArray bytes(int column) const {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+    return data ? QByteArray(data, sqlite3_column_bytes(stmt_, column)) : QByteArray();
+  }
   int step() { return sqlite3_step(stmt_); }
   QString text(int column) const {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
@@ -58,7 +67,44 @@ JournalEntry readEntry(const Query& q) {
   e.outcome = q.text(9);
   e.error = q.text(10);
   e.document = q.text(11);
+  e.handOver = q.text(12);
   return e;
+}
+
+// Eight bytes a label, little-endian: the same file read on any machine.
+QByteArray fingerprintBytes(const std::vector<quint64>& fingerprint) {
+  QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(fingerprint.size() * 8));
+  for (quint64 value : fingerprint) {
+    for (int i = 0; i < 8; ++i) bytes.append(static_cast<char>((value >> (8 * i)) & 0xff));
+  }
+  return bytes;
+}
+
+std::vector<quint64> fingerprintOf(const QByteArray& bytes) {
+  std::vector<quint64> fingerprint(static_cast<size_t>(bytes.size() / 8));
+  for (size_t n = 0; n < fingerprint.size(); ++n) {
+    quint64 value = 0;
+    for (int i = 0; i < 8; ++i)
+      value |= quint64{static_cast<unsigned char>(bytes[static_cast<qsizetype>(n * 8) + i])}
+               << (8 * i);
+    fingerprint[n] = value;
+  }
+  return fingerprint;
+}
+
+QString settlementName(Settlement how) {
+  switch (how) {
+    case Settlement::Committed:
+      return QStringLiteral("committed");
+    case Settlement::CommittedLate:
+      return QStringLiteral("committed late");
+    case Settlement::PrintedAgain:
+      return QStringLiteral("printed again");
+    case Settlement::NotHandedOver:
+      break;
+  }
+  return QStringLiteral("not handed over");
 }
 
 }  // namespace
@@ -68,7 +114,10 @@ void JobJournal::Closer::operator()(sqlite3* db) const {
 }
 
 JobJournal::JobJournal(QString folder, Warning warn, JournalLimits limits)
-    : folder_(std::move(folder)), warn_(std::move(warn)), limits_(limits) {}
+    : folder_(std::move(folder)),
+      owner_(thisProcessIdentity()),
+      warn_(std::move(warn)),
+      limits_(limits) {}
 
 JobJournal::~JobJournal() = default;
 
@@ -100,9 +149,20 @@ QString JobJournal::tryOpen() {
   if (rc != SQLITE_OK) return QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
   // Two spoolers of one user may share the journal; neither waits long for the other.
   sqlite3_busy_timeout(db.get(), kBusyMilliseconds);
-  if (sqlite3_exec(db.get(), queries::kJournalSchema.c_str(), nullptr, nullptr, nullptr) !=
-      SQLITE_OK) {
+  // A journal on a file system without shared memory keeps its rollback journal: the writes are
+  // then flushed all the same, only more slowly.
+  sqlite3_exec(db.get(), queries::kJournalWriteAhead.c_str(), nullptr, nullptr, nullptr);
+  if (sqlite3_exec(db.get(), queries::kJournalFullSync.c_str(), nullptr, nullptr, nullptr) !=
+          SQLITE_OK ||
+      sqlite3_exec(db.get(), queries::kJournalSchema.c_str(), nullptr, nullptr, nullptr) !=
+          SQLITE_OK) {
     return QString::fromUtf8(sqlite3_errmsg(db.get()));
+  }
+  for (const char* column :
+       {queries::kJournalAddHandOver.c_str(), queries::kJournalAddJobId.c_str(),
+        queries::kJournalAddFingerprint.c_str(), queries::kJournalAddOwner.c_str(),
+        queries::kJournalAddPdfFile.c_str()}) {
+    sqlite3_exec(db.get(), column, nullptr, nullptr, nullptr);
   }
   db_ = std::move(db);
   return {};
@@ -142,6 +202,116 @@ std::optional<qint64> JobJournal::record(JournalEntry entry, const QString& docu
     prune(entry.time);
   }
   return id;
+}
+
+void JobJournal::finish(const JournalEntry& entry, const QString& document) {
+  if (!open()) return;
+  Query update(db_.get(), queries::kJournalFinish.c_str());
+  const QDateTime time = entry.time.isValid() ? entry.time : QDateTime::currentDateTimeUtc();
+  update.bind(1, time.toUTC().toString(Qt::ISODateWithMs));
+  update.bind(2, qint64{entry.labels});
+  update.bind(3, qint64{entry.pages});
+  update.bind(4, entry.destination);
+  update.bind(5, entry.title);
+  update.bind(6, entry.outcome);
+  update.bind(7, entry.error);
+  update.bind(8, entry.id);
+  if (!update.ok() || update.step() != SQLITE_DONE) {
+    fail(QString::fromUtf8(sqlite3_errmsg(db_.get())));
+    return;
+  }
+  if (!document.isEmpty()) {
+    const QString kept = keepDocument(entry.id, document);
+    if (!kept.isEmpty()) {
+      Query keep(db_.get(), queries::kJournalKeepDocument.c_str());
+      keep.bind(1, kept);
+      keep.bind(2, entry.id);
+      if (keep.step() != SQLITE_DONE) fail(QString::fromUtf8(sqlite3_errmsg(db_.get())));
+    }
+    prune(time);
+  }
+}
+
+void JobJournal::flushWrites(bool flush) {
+  const char* mode =
+      flush ? queries::kJournalFullSync.c_str() : queries::kJournalNormalSync.c_str();
+  sqlite3_exec(db_.get(), mode, nullptr, nullptr, nullptr);
+}
+
+std::optional<qint64> JobJournal::beginHandOver(const QString& company, const HandOverFacts& job) {
+  if (!open()) return std::nullopt;
+  flushWrites(true);
+  Query insert(db_.get(), queries::kJournalBeginHandOver.c_str());
+  if (!insert.ok()) {
+    fail(QString::fromUtf8(sqlite3_errmsg(db_.get())));
+    return std::nullopt;
+  }
+  insert.bind(1, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+  insert.bind(2, company);
+  insert.bind(3, job.prefix);
+  insert.bind(4, job.priceList);
+  insert.bind(5, qint64{job.labels});
+  insert.bind(6, job.destination);
+  insert.bind(7, job.title);
+  insert.bind(8, fingerprintBytes(job.fingerprint));
+  insert.bind(9, owner_);
+  insert.bind(10, qint64{job.pdfFile ? 1 : 0});
+  if (insert.step() != SQLITE_DONE) {
+    fail(QString::fromUtf8(sqlite3_errmsg(db_.get())));
+    return std::nullopt;
+  }
+  return sqlite3_last_insert_rowid(db_.get());
+}
+
+void JobJournal::jobCreated(qint64 id, int jobId) {
+  if (!open()) return;
+  flushWrites(true);
+  Query update(db_.get(), queries::kJournalJobCreated.c_str());
+  update.bind(1, qint64{jobId});
+  update.bind(2, id);
+  if (!update.ok() || update.step() != SQLITE_DONE)
+    fail(QString::fromUtf8(sqlite3_errmsg(db_.get())));
+}
+
+void JobJournal::handedOver(qint64 id, int jobId, const QString& destination) {
+  if (!open()) return;
+  flushWrites(false);
+  Query update(db_.get(), queries::kJournalHandedOver.c_str());
+  update.bind(1, qint64{jobId});
+  update.bind(2, destination);
+  update.bind(3, id);
+  if (!update.ok() || update.step() != SQLITE_DONE)
+    fail(QString::fromUtf8(sqlite3_errmsg(db_.get())));
+}
+
+bool JobJournal::settle(qint64 id, Settlement how) {
+  if (!open()) return false;
+  flushWrites(false);
+  Query update(db_.get(), queries::kJournalSettle.c_str());
+  update.bind(1, settlementName(how));
+  update.bind(2, id);
+  if (!update.ok() || update.step() != SQLITE_DONE) {
+    fail(QString::fromUtf8(sqlite3_errmsg(db_.get())));
+    return false;
+  }
+  return sqlite3_changes(db_.get()) == 1;
+}
+
+std::vector<InDoubtJob> JobJournal::inDoubt(const QString& company, const QString& prefix) {
+  std::vector<InDoubtJob> jobs;
+  if (!open()) return jobs;
+  Query q(db_.get(), queries::kJournalInDoubt.c_str());
+  if (!q.ok()) return jobs;
+  q.bind(1, company);
+  q.bind(2, prefix);
+  while (q.step() == SQLITE_ROW) {
+    // Another program between its hand-over and its commit: its run settles its own job.
+    const QString owner = q.text(5);
+    if (owner != owner_ && processIsRunning(owner)) continue;
+    jobs.push_back(InDoubtJob{q.number(0), static_cast<int>(q.number(1)), q.text(2),
+                              q.number(3) != 0, fingerprintOf(q.bytes(4))});
+  }
+  return jobs;
 }
 
 QString JobJournal::keepDocument(qint64 id, const QString& document) {

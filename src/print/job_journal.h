@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "print/hand_over.h"
+
 struct sqlite3;
 
 namespace radevore::print {
@@ -25,6 +27,9 @@ struct JournalEntry {
   QString outcome;      // "printed", "failed", "cancelled" or "reprint"
   QString error;        // the error text of a failed job
   QString document;     // the kept copy of the printed document; "" when none is kept
+  // How far its hand-over got: "" (none began), "handing over", "handed over" (both: in doubt),
+  // "committed", "committed late", "printed again", "not handed over".
+  QString handOver;
 };
 
 // How much of the printed documents the journal keeps; the oldest go first. The rows stay.
@@ -49,6 +54,24 @@ class JobJournal {
   // Returns the new id, or nothing when the journal could not be written.
   std::optional<qint64> record(JournalEntry entry, const QString& document = {});
 
+  // A run's end told to the row that its hand-over began (`entry.id`); keeps `document` as
+  // record() does.
+  void finish(const JournalEntry& entry, const QString& document = {});
+
+  // A job about to be handed over, flushed to the disk before this returns: its row, or nothing
+  // when the journal could not be written.
+  std::optional<qint64> beginHandOver(const QString& company, const HandOverFacts& job);
+  // The scheduler created the job (its document not yet sent), flushed.
+  void jobCreated(qint64 id, int jobId);
+  // The scheduler accepted the job (or its PDF file got its final name).
+  void handedOver(qint64 id, int jobId, const QString& destination);
+  // Settles a job in doubt (not flushed: lost to a power cut, the job is found again in doubt);
+  // false when it is no longer in doubt (another process settled it).
+  bool settle(qint64 id, Settlement how);
+  // The jobs in doubt of a company and prefix, oldest first, but for those of another program
+  // still running (its run is not over).
+  std::vector<InDoubtJob> inDoubt(const QString& company, const QString& prefix);
+
   // The last `count` jobs, newest first.
   std::vector<JournalEntry> latest(int count);
   // The same for a reader that must tell an empty journal from one it cannot read: nullopt, with
@@ -65,6 +88,8 @@ class JobJournal {
   };
 
   bool open();
+  // Whether the next writes wait until they are on the disk.
+  void flushWrites(bool flush);
   // Opens the journal, creating it when there is none; the reason when it cannot.
   QString tryOpen();
   void fail(const QString& what);
@@ -72,6 +97,7 @@ class JobJournal {
   void prune(const QDateTime& now);
 
   QString folder_;
+  QString owner_;  // this process, as the rows it begins name it
   Warning warn_;
   JournalLimits limits_;
   std::unique_ptr<sqlite3, Closer> db_;

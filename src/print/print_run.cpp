@@ -14,8 +14,11 @@
 #include "print/company_lookups.h"
 #include "print/face_warnings.h"
 #include "print/held_messages.h"
+#include "print/in_doubt_fate.h"
+#include "print/label_fingerprint.h"
 #include "print/print_run_errors.h"
 #include "print/record_columns_check.h"
+#include "print/remaining_records.h"
 #include "print/report_setup.h"
 #include "print/run_price_list.h"
 #include "render/data_catalogue.h"
@@ -66,18 +69,74 @@ class CountedPages : public report::ForwardingCanvas {
 };
 
 // The labels a job has fetched, told to the run's facts however the job ends, so that a
-// cancelled or failed job says how many are waiting again.
+// cancelled or failed job says how many are waiting again. Those that an earlier job had
+// handed over are not this job's.
 class FetchedLabels {
  public:
-  FetchedLabels(const labels::LabelRecordStream& stream, int& labels)
-      : stream_(stream), labels_(labels) {}
-  ~FetchedLabels() { labels_ = std::max(labels_, stream_.fetched()); }
+  FetchedLabels(const labels::LabelRecordStream& stream, const RemainingRecords& remaining,
+                int& labels)
+      : stream_(stream), remaining_(remaining), labels_(labels) {}
+  ~FetchedLabels() { labels_ = std::max(labels_, stream_.fetched() - remaining_.skipped()); }
   FetchedLabels(const FetchedLabels&) = delete;
   FetchedLabels& operator=(const FetchedLabels&) = delete;
 
  private:
   const labels::LabelRecordStream& stream_;
+  const RemainingRecords& remaining_;
   int& labels_;
+};
+
+// Follows the run's job through its hand-over in the journal: the job's labels before the
+// scheduler gets it, its job id once it has. A job that went no further than the first is
+// settled as not handed over when the run leaves it behind (cancelled, refused); a job whose
+// program dies in between stays in doubt for the next run.
+class JournalledHandOver : public report::HandOverWatch {
+ public:
+  JournalledHandOver(JobRecorder* recorder, report::ReportSystem& reports, HandOverFacts facts,
+                     const FingerprintedRecords& labels, qint64& row)
+      : recorder_(recorder),
+        reports_(reports),
+        facts_(std::move(facts)),
+        labels_(labels),
+        rowOfRun_(row) {
+    if (recorder_ != nullptr) reports_.watchHandOver(this);
+  }
+  ~JournalledHandOver() override {
+    if (recorder_ == nullptr) return;
+    reports_.watchHandOver(nullptr);
+    if (row_ && !accepted_) recorder_->settle(*row_, Settlement::NotHandedOver);
+  }
+  JournalledHandOver(const JournalledHandOver&) = delete;
+  JournalledHandOver& operator=(const JournalledHandOver&) = delete;
+
+  void handingOver(const report::HandingOver& job) override {
+    facts_.destination = job.destination;
+    facts_.pdfFile = job.pdfFile;
+    facts_.fingerprint = labels_.fingerprint();
+    facts_.labels = static_cast<int>(facts_.fingerprint.size());
+    row_ = recorder_->handingOver(facts_);
+    if (row_) rowOfRun_ = *row_;
+  }
+  void created(int jobId) override {
+    if (row_) recorder_->jobCreated(*row_, jobId);
+  }
+  void accepted(const report::HandedOverJob& job) override {
+    accepted_ = true;
+    if (row_) recorder_->handedOver(*row_, job.jobId, job.destination);
+  }
+  // The run's labels are off the queue.
+  void committed() {
+    if (recorder_ != nullptr && row_) recorder_->settle(*row_, Settlement::Committed);
+  }
+
+ private:
+  JobRecorder* recorder_;
+  report::ReportSystem& reports_;
+  HandOverFacts facts_;
+  const FingerprintedRecords& labels_;
+  qint64& rowOfRun_;
+  std::optional<qint64> row_;
+  bool accepted_ = false;
 };
 
 QString outcomeName(PrintRunResult result) {
@@ -134,6 +193,8 @@ PrintRunResult PrintRun::run(db::Attachment* company, report::ReportSystem& repo
       activities_.start(preview ? Activity::Preview : Activity::Run);
   if (!ticket) return PrintRunResult::Busy;
   afterRun_.clear();
+  notices_.clear();
+  printedAgain_.clear();
 
   finished_ = FinishedRun{};
   window_.showPanel(kPrintPanelText);
@@ -157,6 +218,8 @@ PrintRunResult PrintRun::run(db::Attachment* company, report::ReportSystem& repo
   if (error) finished_.error = *error;
   // The fetch transaction has ended here: messages held while it was open may be shown now.
   if (held_) held_->release();
+  if (!notices_.isEmpty()) messages_.showMessage(notices_.join(u'\n'));
+  for (const qint64 job : printedAgain_) recorder_->settle(job, Settlement::PrintedAgain);
   if (error) messages_.showError(*error);
   if (!afterRun_.isEmpty()) messages_.showError(afterRun_.join(u'\n'));
   // The panel is hidden after every run, an error or a "Cancel" included: the window is left
@@ -175,6 +238,19 @@ PrintRunResult PrintRun::run(db::Attachment* company, report::ReportSystem& repo
 QString PrintRun::stateOfPrinter(const QString& printer) const {
   if (pdfFiles_ || printer.isEmpty()) return {};
   return report::healthWarning(printers_.health(printer));
+}
+
+void PrintRun::settleCommittedLate(const std::vector<InDoubtJob>& jobs,
+                                   const std::vector<int>& labels) {
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (recorder_->settle(jobs[i].id, Settlement::CommittedLate)) {
+      notices_ << QStringLiteral(
+                      "El trabajo %1 ya estaba en la impresora: sus %2 rótulos no se "
+                      "imprimen de nuevo")
+                      .arg(jobs[i].id)
+                      .arg(labels[i]);
+    }
+  }
 }
 
 void PrintRun::cancel() {
@@ -231,6 +307,16 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
                           [this] { return window_.fixedText(); },
                           [auditedDocument] { return auditedDocument; }});
 
+  // Jobs of earlier runs of this prefix that were handed over, or were being handed over, when
+  // their program died or the database went away before their labels' commit: whether the
+  // scheduler (or the PDF folder) has each of them is asked before the fetch holds any label.
+  std::vector<InDoubtJob> doubts;
+  std::vector<bool> doubtHandedOver;
+  if (!preview && recorder_ != nullptr) {
+    doubts = recorder_->inDoubt(prefix);
+    for (const InDoubtJob& job : doubts) doubtHandedOver.push_back(wasHandedOver(job));
+  }
+
   // The procedure may take the labels it returns off its queue. They are fetched in a
   // transaction of their own that is committed only once the job has been handed over, so a
   // failed or cancelled job leaves them waiting for the next run. The renderer reads them from
@@ -241,18 +327,46 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
       company->startTransaction(db::TransactionMode::ReadWrite, fetchLockSeconds_);
   try {
     labels::LabelRecordStream stream(*company, fetch, prefix, priceList);
-    const FetchedLabels fetched(stream, finished_.labels);
+    RemainingRecords remaining(stream);
+    const FetchedLabels fetched(stream, remaining, finished_.labels);
     stream.onBatch([&answers](const QStringList& articles) { answers.expectArticles(articles); });
-    const labels::LabelRecord* first = stream.peek();
+
+    // The labels a job in doubt handed over come off the start of the fetch when it starts with
+    // them; every other job in doubt has its labels printed again, and the user is told.
+    std::vector<const InDoubtJob*> handedOver;
+    for (size_t i = 0; i < doubts.size(); ++i) {
+      if (doubtHandedOver[i]) handedOver.push_back(&doubts[i]);
+    }
+    const std::vector<bool> skipped = remaining.skipHandedOver(handedOver);
+    std::vector<InDoubtJob> committedLate;
+    std::vector<int> committedLateLabels;
+    for (const InDoubtJob& job : doubts) {
+      const auto taken = std::find(handedOver.begin(), handedOver.end(), &job);
+      if (taken != handedOver.end() && skipped[static_cast<size_t>(taken - handedOver.begin())]) {
+        committedLate.push_back(job);
+        committedLateLabels.push_back(static_cast<int>(job.fingerprint.size()));
+      } else {
+        // Settled once the user has been told: a program that dies first tells it again.
+        notices_ << QStringLiteral(
+                        "El trabajo %1 pudo imprimirse dos veces: sus rótulos volvieron "
+                        "a la cola y se imprimen de nuevo")
+                        .arg(job.id);
+        printedAgain_.push_back(job.id);
+      }
+    }
+
+    const labels::LabelRecord* first = remaining.peek();
     if (first == nullptr) {
       if (preview) {
         fetch.rollback();
       } else {
         fetch.commit();
+        if (!committedLate.empty()) settleCommittedLate(committedLate, committedLateLabels);
       }
       return PrintRunResult::NothingToPrint;
     }
-    CheckedRecords records(stream, *format);
+    FingerprintedRecords fingerprinted(remaining);
+    CheckedRecords records(fingerprinted, *format);
     records.check(*first);  // the result's columns, before anything is drawn
 
     const render::LabelRenderer renderer(*format, catalogue);
@@ -270,6 +384,11 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
       finished_.warning = warnings.join(u'\n');
     };
     std::optional<MissingAliasPrinter> missingAlias;
+    // A preview hands nothing over: no job of the journal.
+    JournalledHandOver journalled(
+        preview ? nullptr : recorder_, reports,
+        HandOverFacts{prefix, finished_.priceList, 0, finished_.title, {}, false, {}},
+        fingerprinted, finished_.journalRow);
     report::ReportOutcome outcome = report::ReportOutcome::Cancelled;
     try {
       outcome = reports.RunReport(
@@ -316,7 +435,11 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
       fetch.rollback();
       return PrintRunResult::Previewed;
     }
+    // A commit that fails (the server went away during it) leaves the job in doubt: whether its
+    // labels are off the queue is for the next run to find out.
     fetch.commit();
+    journalled.committed();
+    if (!committedLate.empty()) settleCommittedLate(committedLate, committedLateLabels);
 
     // The scheduler took the job: it is handed over, whatever the queue's state now. That state
     // replaces the one read before the job.

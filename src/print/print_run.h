@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "print/print_seams.h"
 #include "print/run_controller.h"
@@ -104,6 +105,8 @@ class PrintRun {
   PrintRunResult runOnce(db::Attachment* company, report::ReportSystem& reports, bool preview);
   // The warning for the printer's state ("" when it is ready), for a job that goes to a printer.
   QString stateOfPrinter(const QString& printer) const;
+  // Settles the jobs in doubt whose labels were taken off the queue with this run's commit.
+  void settleCommittedLate(const std::vector<InDoubtJob>& jobs, const std::vector<int>& labels);
 
   std::unique_ptr<RunController> ownActivities_;  // only for a run on its own
   RunController& activities_;
@@ -115,7 +118,9 @@ class PrintRun {
   PrinterAliases& aliases_;
   report::PrintService& printers_;
   bool preview_ = false;
-  QStringList afterRun_;  // shown by the general error display once the run has ended
+  QStringList afterRun_;              // shown by the general error display once the run has ended
+  QStringList notices_;               // shown as a plain message once the run has ended
+  std::vector<qint64> printedAgain_;  // jobs in doubt settled once notices_ have been shown
   JobRecorder* recorder_ = nullptr;
   FinishedRun finished_;                        // what this run has done so far
   std::optional<qsizetype> lookupAnswerLimit_;  // the look-ups' own default when none

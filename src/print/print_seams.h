@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
+
+#include "print/hand_over.h"
 
 namespace radevore::print {
 
@@ -50,13 +53,38 @@ struct FinishedRun {
   // faces that print in another family, the printer's queue is not ready (stopped, refusing
   // jobs, out of paper...).
   QString warning;
+  qint64 journalRow = 0;  // the journal's row of its hand-over; 0 when none began
 };
 
 // Where finished runs are recorded. Recording never fails a run.
+// A job's hand-over is followed there too, written before the run goes on, so that a job whose
+// program dies between the hand-over and the commit is found by the next run.
 class JobRecorder {
  public:
   virtual ~JobRecorder() = default;
   virtual void recordRun(const FinishedRun& run) = 0;
+
+  // The job's row before it is handed over; nothing when none could be written.
+  virtual std::optional<qint64> handingOver(const HandOverFacts& job) {
+    (void)job;
+    return std::nullopt;
+  }
+  // The scheduler's job id as soon as it created the job, before its document is sent.
+  virtual void jobCreated(qint64 row, int jobId) { (void)row, (void)jobId; }
+  // The scheduler's job id (0 for a PDF file) and where the job went.
+  virtual void handedOver(qint64 row, int jobId, const QString& destination) {
+    (void)row, (void)jobId, (void)destination;
+  }
+  // False when the job was no longer in doubt.
+  virtual bool settle(qint64 row, Settlement how) {
+    (void)row, (void)how;
+    return false;
+  }
+  // The jobs in doubt of this company and the prefix, oldest first.
+  virtual std::vector<InDoubtJob> inDoubt(const QString& prefix) {
+    (void)prefix;
+    return {};
+  }
 };
 
 }  // namespace radevore::print

@@ -46,7 +46,7 @@ int createJob(http_t* http, const QByteArray& queue, const QByteArray& name,
 
 int submitPdfJob(const QString& printer, const QString& title, const QString& pdfPath,
                  const QList<std::pair<QByteArray, QByteArray>>& options,
-                 std::chrono::milliseconds timeout) {
+                 std::chrono::milliseconds timeout, const std::function<void(int)>& created) {
   CupsConnection connection(timeout);
   auto failure = [&](const QString& reason) {
     return ReportError(
@@ -73,6 +73,7 @@ int submitPdfJob(const QString& printer, const QString& title, const QString& pd
   http_t* http = connection.http();
   const int job = createJob(http, queue, name, jobOptions);
   if (job <= 0) throw failure(cupsText());
+  if (created) created(job);
 
   QString error;
   if (cupsStartDocument(http, queue.constData(), job, name.constData(), CUPS_FORMAT_PDF, 1) !=

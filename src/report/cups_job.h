@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <utility>
 
 #include "report/cups_connection.h"
@@ -14,9 +15,11 @@ namespace radevore::report {
 // the job id the scheduler accepted. Anything else (the queue refuses jobs, is gone, the
 // scheduler does not answer, the file cannot be read) throws ReportError naming the printer and
 // the scheduler's own text; a job that was created but not completed is cancelled then. A job
-// held by a paused queue has been accepted.
+// held by a paused queue has been accepted. `created` is told the job id as soon as the job
+// exists, before its document is sent.
 int submitPdfJob(const QString& printer, const QString& title, const QString& pdfPath,
                  const QList<std::pair<QByteArray, QByteArray>>& options,
-                 std::chrono::milliseconds timeout = kCupsTimeout);
+                 std::chrono::milliseconds timeout = kCupsTimeout,
+                 const std::function<void(int)>& created = {});
 
 }  // namespace radevore::report

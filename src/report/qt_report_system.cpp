@@ -43,15 +43,21 @@ ReportOutcome QtReportSystem::RunReport(const Callback& beforePrint, const Callb
   if (pdfDirectory_) {
     const QString stamp = fileNamePrefix_ + QDateTime::currentDateTime().toString(
                                                 QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (watch_) watch_->handingOver({QDir(pdfDirectory_->path).filePath(stamp + u'-'), true});
     lastPdfPath_ = file.publish(stamp, pdfSequence_);
     job.destination = job.document = lastPdfPath_;
   } else {
     job.destination =
         choice_.printer->queue.isEmpty() ? choice_.printer->name : choice_.printer->queue;
-    submitPdfJob(job.destination, canvas.title(), file.readablePath(), jobOptions(choice_));
+    if (watch_) watch_->handingOver({job.destination, false});
+    job.jobId = submitPdfJob(job.destination, canvas.title(), file.readablePath(),
+                             jobOptions(choice_), kCupsTimeout, [this](int id) {
+                               if (watch_) watch_->created(id);
+                             });
     // The temporary file goes with this function; the observer copies what it keeps.
     job.document = file.readablePath();
   }
+  if (watch_) watch_->accepted(job);
   if (handedOver_) handedOver_(job);
   return ReportOutcome::Printed;
 }

@@ -27,6 +27,7 @@ class QtReportSystem : public ReportSystem {
   ReportOutcome RunReport(const Callback& beforePrint, const Callback& print) override;
   // "" while jobs are written as PDF files or no printer is chosen.
   QString printerName() const override;
+  void watchHandOver(HandOverWatch* watch) override { watch_ = watch; }
 
   // Every PDF file's name starts with `prefix` (a preview's files tell themselves apart from
   // printed jobs).
@@ -51,6 +52,7 @@ class QtReportSystem : public ReportSystem {
   QString fileNamePrefix_;
   bool running_ = false;
   std::function<void(const HandedOverJob&)> handedOver_;
+  HandOverWatch* watch_ = nullptr;
 };
 
 }  // namespace radevore::report

@@ -17,6 +17,25 @@ struct HandedOverJob {
   int pages = 0;
   QString destination;
   QString document;
+  int jobId = 0;  // the scheduler's job id; 0 for a PDF file
+};
+
+// Where a drawn job is about to go: the printer's queue, or for a PDF file the path its final
+// name starts with ("<folder>/<stamp>-", followed by a sequence number and ".pdf").
+struct HandingOver {
+  QString destination;
+  bool pdfFile = false;
+};
+
+// Told of one job on either side of its hand-over, so that a job whose program dies in between
+// can be found again: before the scheduler (or the file's final name) gets it, and once it has.
+class HandOverWatch {
+ public:
+  virtual ~HandOverWatch() = default;
+  virtual void handingOver(const HandingOver& job) = 0;
+  // The scheduler created the job (its document not yet sent): the id to ask about it by.
+  virtual void created(int jobId) = 0;
+  virtual void accepted(const HandedOverJob& job) = 0;
 };
 
 // An error raised by the report system (an invalid printer, an output file that cannot be
@@ -42,6 +61,10 @@ class ReportSystem {
   // The printer the current job goes to (once its set-up has chosen it), or the last job went to;
   // "" for jobs that go to no printer.
   virtual QString printerName() const { return {}; }
+
+  // The jobs from now on are told to `watch` (null: to nobody). A report system that hands
+  // nothing over (a preview) ignores it.
+  virtual void watchHandOver(HandOverWatch* watch) { (void)watch; }
 };
 
 }  // namespace radevore::report

@@ -51,6 +51,10 @@ class FirebirdServer {
   // Whether a request sent to this server lies unread in one of its connections, as one sent
   // while it is frozen does until it is thawed.
   bool requestWaiting() const;
+  // Ends the server process with SIGKILL, frozen or not, as a crash of its machine would: what
+  // it had received but not carried out (a commit waiting in its socket) is lost with it.
+  // startServer() brings it back.
+  void crash();
 
  private:
   bool prepareRoot();

@@ -1,0 +1,39 @@
+#include "print/in_doubt_fate.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/error.h"
+#include "report/scheduler_job_state.h"
+
+namespace radevore::print {
+
+namespace {
+
+// Asking about an old job is short work; a scheduler that takes longer is not there.
+constexpr std::chrono::milliseconds kAskTimeout{10000};
+
+bool pdfPublished(const QString& destination) {
+  if (destination.endsWith(QStringLiteral(".pdf"))) return QFileInfo::exists(destination);
+  // Only the start of the final name was known: "<stamp>-<sequence>.pdf".
+  const QFileInfo stem(destination);
+  const QStringList found = stem.dir().entryList({stem.fileName() + QStringLiteral("*.pdf")},
+                                                 QDir::Files | QDir::NoDotAndDotDot);
+  return !found.isEmpty();
+}
+
+}  // namespace
+
+bool wasHandedOver(const InDoubtJob& job) {
+  if (job.pdfFile) return pdfPublished(job.destination);
+  if (job.jobId <= 0) return false;
+  const report::SchedulerJobAnswer answer = report::schedulerJobState(job.jobId, kAskTimeout);
+  if (answer.state == report::SchedulerJobState::NoAnswer) {
+    throw Error(QStringLiteral("No se pudo saber si el trabajo %1 llegó a la impresora %2: %3")
+                    .arg(job.jobId)
+                    .arg(job.destination, answer.reason));
+  }
+  return answer.state == report::SchedulerJobState::Kept;
+}
+
+}  // namespace radevore::print

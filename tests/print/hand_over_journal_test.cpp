@@ -1,0 +1,177 @@
+// A job followed through its hand-over in the journal, and the labels of a job in doubt taken
+// off the start of a later fetch: which jobs stay in doubt, which are settled, by whom, and which
+// labels come off.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QProcess>
+#include <memory>
+
+#include "print/job_journal.h"
+#include "print/label_fingerprint.h"
+#include "print/process_identity.h"
+#include "print/remaining_records.h"
+#include "support/fixture_db.h"
+
+namespace radevore::print {
+namespace {
+
+using testing::TempDir;
+
+std::vector<labels::LabelRecord> records(const QStringList& articles) {
+  const auto columns =
+      std::make_shared<const labels::RecordColumns>(QStringList{"ARTICULO", "PRECIO"});
+  std::vector<labels::LabelRecord> list;
+  for (const QString& article : articles) {
+    labels::LabelRecord r;
+    r.columns = columns;
+    r.values = {Value::text(article), Value::decimal(1250, 2)};
+    list.push_back(std::move(r));
+  }
+  return list;
+}
+
+std::vector<quint64> fingerprintOf(const QStringList& articles) {
+  std::vector<quint64> values;
+  for (const labels::LabelRecord& r : records(articles)) values.push_back(labelFingerprint(r));
+  return values;
+}
+
+HandOverFacts facts(const QStringList& articles) {
+  return HandOverFacts{QStringLiteral("RT01"),
+                       QStringLiteral("4"),
+                       static_cast<int>(articles.size()),
+                       QStringLiteral("Rótulo articulo ") + articles.value(0),
+                       QStringLiteral("ETIQUETAS"),
+                       false,
+                       fingerprintOf(articles)};
+}
+
+TEST(HandOverJournal, AJobIsInDoubtFromItsHandOverUntilItIsSettled) {
+  TempDir state;
+  JobJournal journal(state.path(), {});
+  const auto row = journal.beginHandOver(QStringLiteral("001"), facts({"A", "B", "C"}));
+  ASSERT_TRUE(row);
+  std::vector<InDoubtJob> doubts = journal.inDoubt(QStringLiteral("001"), QStringLiteral("RT01"));
+  ASSERT_EQ(doubts.size(), 1u);
+  EXPECT_EQ(doubts[0].jobId, 0);
+  EXPECT_EQ(doubts[0].fingerprint, fingerprintOf({"A", "B", "C"}));
+
+  journal.handedOver(*row, 77, QStringLiteral("ETIQUETAS"));
+  doubts = journal.inDoubt(QStringLiteral("001"), QStringLiteral("RT01"));
+  ASSERT_EQ(doubts.size(), 1u);
+  EXPECT_EQ(doubts[0].jobId, 77);
+  EXPECT_TRUE(journal.inDoubt(QStringLiteral("002"), QStringLiteral("RT01")).empty());
+  EXPECT_TRUE(journal.inDoubt(QStringLiteral("001"), QStringLiteral("RT02")).empty());
+
+  EXPECT_TRUE(journal.settle(*row, Settlement::CommittedLate));
+  EXPECT_FALSE(journal.settle(*row, Settlement::PrintedAgain)) << "settled once only";
+  EXPECT_TRUE(journal.inDoubt(QStringLiteral("001"), QStringLiteral("RT01")).empty());
+  EXPECT_EQ(journal.find(*row)->handOver, "committed late");
+}
+
+TEST(HandOverJournal, AJobOfAnotherProgramStillRunningIsNotInDoubtForThisOne) {
+  TempDir state;
+  QProcess other;
+  other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+  ASSERT_TRUE(other.waitForStarted());
+  const QString otherIdentity = processIdentity(other.processId());
+  EXPECT_TRUE(processIsRunning(otherIdentity));
+  {
+    JobJournal journal(state.path(), {});
+    const auto row = journal.beginHandOver(QStringLiteral("001"), facts({"A"}));
+    ASSERT_TRUE(row);
+  }
+  // The row made as if by the other program.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(qPrintable(state.file("journal.sqlite")), &db), SQLITE_OK);
+  const QByteArray update = "update jobs set owner = '" + otherIdentity.toUtf8() + "'";
+  EXPECT_EQ(sqlite3_exec(db, update.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  JobJournal journal(state.path(), {});
+  EXPECT_TRUE(journal.inDoubt(QStringLiteral("001"), QStringLiteral("RT01")).empty());
+  other.kill();
+  other.waitForFinished();
+  EXPECT_FALSE(processIsRunning(otherIdentity));
+  EXPECT_EQ(journal.inDoubt(QStringLiteral("001"), QStringLiteral("RT01")).size(), 1u);
+}
+
+TEST(HandOverJournal, AJournalOfAnEarlierVersionGetsTheNewColumnsAndKeepsItsRows) {
+  TempDir state;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(qPrintable(state.file("journal.sqlite")), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db,
+                         "create table jobs (id integer primary key autoincrement, time text not "
+                         "null, company text, prefix text, price_list text, labels integer, pages "
+                         "integer, destination text, title text, outcome text, error text, "
+                         "document text);"
+                         "insert into jobs (time, prefix, outcome, document) values "
+                         "('2026-01-01T00:00:00.000Z', 'RT01', 'printed', '')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  JobJournal journal(state.path(), {});
+  ASSERT_EQ(journal.latest(5).size(), 1u);
+  EXPECT_EQ(journal.latest(5)[0].handOver, "");
+  EXPECT_TRUE(journal.beginHandOver(QStringLiteral("001"), facts({"A"})));
+  EXPECT_EQ(journal.latest(5).size(), 2u);
+}
+
+struct SkipCase {
+  const char* name;
+  std::vector<QStringList> jobs;  // the jobs in doubt that were handed over, oldest first
+  QStringList fetched;
+  std::vector<bool> skipped;
+  QStringList printed;
+};
+
+void PrintTo(const SkipCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SkippedLabels : public ::testing::TestWithParam<SkipCase> {};
+
+TEST_P(SkippedLabels, ComeOffTheStartOfTheFetchOnlyWhenTheyMatch) {
+  const SkipCase& c = GetParam();
+  std::vector<InDoubtJob> jobs;
+  for (const QStringList& articles : c.jobs)
+    jobs.push_back(InDoubtJob{1, 1, {}, false, fingerprintOf(articles)});
+  std::vector<const InDoubtJob*> pointers;
+  for (const InDoubtJob& job : jobs) pointers.push_back(&job);
+
+  const std::vector<labels::LabelRecord> fetched = records(c.fetched);
+  labels::LabelRecordList list(fetched);
+  RemainingRecords remaining(list);
+  EXPECT_EQ(remaining.skipHandedOver(pointers), c.skipped);
+  QStringList printed;
+  const labels::LabelRecord* first = remaining.peek();
+  while (const labels::LabelRecord* r = remaining.next()) printed << r->article();
+  EXPECT_EQ(printed, c.printed);
+  EXPECT_EQ(first == nullptr, c.printed.isEmpty());
+  EXPECT_EQ(remaining.skipped() + printed.size(), c.fetched.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fetch, SkippedLabels,
+    ::testing::Values(
+        SkipCase{"SameLabelsOnly", {{"A", "B"}}, {"A", "B"}, {true}, {}},
+        SkipCase{"SameLabelsThenNewOnes", {{"A", "B"}}, {"A", "B", "C"}, {true}, {"C"}},
+        SkipCase{"FirstLabelTakenMeanwhile", {{"A", "B"}}, {"B", "C"}, {false}, {"B", "C"}},
+        SkipCase{"SameLabelsOtherOrder", {{"A", "B"}}, {"B", "A"}, {false}, {"B", "A"}},
+        SkipCase{"FewerLabelsLeft", {{"A", "B", "C"}}, {"A", "B"}, {false}, {"A", "B"}},
+        SkipCase{"TwoJobsOneAfterTheOther",
+                 {{"A"}, {"B", "C"}},
+                 {"A", "B", "C", "D"},
+                 {true, true},
+                 {"D"}},
+        SkipCase{"SecondJobNoLongerThere", {{"A"}, {"B"}}, {"A", "C"}, {true, false}, {"C"}},
+        SkipCase{
+            "FirstNoLongerThereSecondNotLookedFor", {{"A"}, {"B"}}, {"B"}, {false, false}, {"B"}},
+        SkipCase{"NothingFetched", {{"A"}}, {}, {false}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace radevore::print
