@@ -60,6 +60,23 @@ CommandLine journalCommand(const QCommandLineParser& parser, bool history, bool 
   return line;
 }
 
+// A whole number of seconds from 1 to `most` for `option` when it is given, into `seconds`; the
+// usage error otherwise ("" when fine).
+QString readSeconds(const QCommandLineParser& parser, const QCommandLineOption& option, int most,
+                    int& seconds) {
+  if (!parser.isSet(option)) return {};
+  bool ok = false;
+  const int value = parser.value(option).toInt(&ok);
+  if (!ok || value < 1 || value > most) {
+    return QStringLiteral("--%1 needs a whole number of seconds from 1 to %2, not \"%3\"")
+        .arg(option.names().constFirst())
+        .arg(most)
+        .arg(parser.value(option));
+  }
+  seconds = value;
+  return {};
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments) {
@@ -94,6 +111,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
       QStringLiteral("Seconds a database request (the login too) may wait for the server's "
                      "answer before the connection is given up (default 30)."),
       QStringLiteral("SECONDS"), QStringLiteral("30"));
+  const QCommandLineOption printTimeout(
+      QStringLiteral("print-timeout"),
+      QStringLiteral("Seconds a request to the print scheduler (a job's hand-over too) may wait "
+                     "for its answer before the run ends with an error (default 30)."),
+      QStringLiteral("SECONDS"), QStringLiteral("30"));
   const QCommandLineOption wakeOn(
       QStringLiteral("wake-on"),
       QStringLiteral("Also prints as soon as the company database posts the event EVENT (a "
@@ -119,7 +141,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                      "--pdf, copies it into DIR) and ends."),
       QStringLiteral("ID"));
   parser.addOptions({help, version, pdf, once, service, preview, check, interval, wakeOn, dbTimeout,
-                     history, reprint});
+                     printTimeout, history, reprint});
   parser.addPositionalArgument(QStringLiteral("positions"),
                                QStringLiteral("The login and the print choices, below."),
                                kPositionsSyntax);
@@ -158,31 +180,12 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     line.pdfDirectory = parser.value(pdf);
     if (line.pdfDirectory.isEmpty()) line.error = QStringLiteral("--pdf needs a folder");
   }
-  if (parser.isSet(interval)) {
-    bool ok = false;
-    const int seconds = parser.value(interval).toInt(&ok);
-    if (!ok || seconds < 1 || seconds > kMaxIntervalSeconds) {
-      line.error = QStringLiteral(
-                       "--interval needs a whole number of seconds from 1 to %1, not "
-                       "\"%2\"")
-                       .arg(kMaxIntervalSeconds)
-                       .arg(parser.value(interval));
-    } else {
-      line.intervalSeconds = seconds;
-    }
-  }
-  if (line.error.isEmpty() && parser.isSet(dbTimeout)) {
-    bool ok = false;
-    const int seconds = parser.value(dbTimeout).toInt(&ok);
-    if (!ok || seconds < 1 || seconds > kMaxDbTimeoutSeconds) {
-      line.error =
-          QStringLiteral("--db-timeout needs a whole number of seconds from 1 to %1, not \"%2\"")
-              .arg(kMaxDbTimeoutSeconds)
-              .arg(parser.value(dbTimeout));
-    } else {
-      line.dbTimeoutSeconds = seconds;
-    }
-  }
+  if (line.error.isEmpty())
+    line.error = readSeconds(parser, interval, kMaxIntervalSeconds, line.intervalSeconds);
+  if (line.error.isEmpty())
+    line.error = readSeconds(parser, dbTimeout, kMaxDbTimeoutSeconds, line.dbTimeoutSeconds);
+  if (line.error.isEmpty())
+    line.error = readSeconds(parser, printTimeout, kMaxDbTimeoutSeconds, line.printTimeoutSeconds);
   if (line.error.isEmpty() && line.preview && (!line.once || line.pdfDirectory.isEmpty())) {
     line.error = QStringLiteral("--preview needs --once and --pdf DIR");
   }

@@ -19,6 +19,8 @@ namespace radevore::app {
 //                                 posts EVENT; the repeat timer goes on. --once waits for none.
 //   --db-timeout SECONDS: how long a database request (the login too) may wait for the server's
 //                         answer (default 30).
+//   --print-timeout SECONDS: how long a request to the print scheduler (a job's hand-over too)
+//                            may wait for its answer (default 30).
 //   --preview (with --once and --pdf DIR): draws the labels waiting now into DIR and leaves
 //             them waiting.
 //   --check: the one-shot start checks the prefix's format instead of printing (one line a
@@ -39,6 +41,7 @@ struct CommandLine {
   int intervalSeconds = 90;
   QStringList wakeOn;  // database event names that start a run, in the order given
   int dbTimeoutSeconds = 30;
+  int printTimeoutSeconds = 30;
   int historyCount = 20;
   qint64 reprintId = 0;
   QString error;  // the usage error; empty when the line is sound

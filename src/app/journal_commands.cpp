@@ -19,8 +19,8 @@ int journalCommand(const CommandLine& line) {
     writeText(stdout, history.text);
     return 0;
   }
-  const print::ReprintOutcome outcome =
-      print::reprintJob(journal, line.reprintId, line.pdfDirectory);
+  const print::ReprintOutcome outcome = print::reprintJob(
+      journal, line.reprintId, line.pdfDirectory, std::chrono::seconds(line.printTimeoutSeconds));
   writeText(outcome.ok ? stdout : stderr, outcome.text + u'\n');
   return outcome.ok ? 0 : 1;
 }

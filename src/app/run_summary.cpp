@@ -63,6 +63,16 @@ QString lastRunText(const RunSummary& s) {
   return {};
 }
 
+QString jobTag(const RunSummary& summary) {
+  if (summary.journalId <= 0) return {};
+  if (summary.printerJobId <= 0) return QStringLiteral(" [trabajo %1]").arg(summary.journalId);
+  // As lpstat and the scheduler's own log name it.
+  return QStringLiteral(" [trabajo %1, CUPS %2-%3]")
+      .arg(summary.journalId)
+      .arg(summary.destination)
+      .arg(summary.printerJobId);
+}
+
 QString nextRunText(int milliseconds) {
   if (milliseconds < 0) return QStringLiteral("Sin impresión programada");
   // Rounded up: the countdown shows 0:00 only when the run is due.
@@ -81,9 +91,11 @@ RunSummary RunSummaryCollector::finish(print::PrintRunResult result, const print
   summary.labels = run.labels;
   summary.error = run.error;
   summary.warning = run.warning;
+  summary.journalId = run.journalRow;
   if (job_) {
     summary.pages = job_->pages;
     summary.destination = job_->destination;
+    summary.printerJobId = job_->jobId;
   }
   if (connectionLost && result == print::PrintRunResult::Failed) {
     // The run may not have started at all: nothing of an earlier run's account counts.

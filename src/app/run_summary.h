@@ -20,7 +20,13 @@ struct RunSummary {
   QString destination;  // the printer's name, or the PDF file written
   QString error;        // why a failed run failed
   QString warning;      // the run's warnings (FinishedRun::warning), the printer's state among them
+  qint64 journalId = 0;  // the job's row in the job journal (--history); 0 when it has none
+  int printerJobId = 0;  // the scheduler's job id; 0 for a PDF file or no job
 };
+
+// Which job a log line speaks of: " [trabajo 12, CUPS Zebra-345]", " [trabajo 12]" for a PDF
+// file; "" for a run without a job of the journal.
+QString jobTag(const RunSummary& summary);
 
 // The facts of the run in one Spanish line: "Trabajo de impresión entregado (prefijo RT01):
 // 5 rótulos, 1 página, impresora Zebra", "Sin rótulos en cola (prefijo RT01)", the error...

@@ -50,9 +50,11 @@ void ServiceFrontEnd::runEnded(Station& station, print::PrintRunResult result,
                                const RunSummary& summary) {
   station.window().showLastRun(summary);
   notifier_->status(station.window().statusText());
-  if (!summary.warning.isEmpty()) log_.warning(summary.warning);
+  // Each line of a job names it: its row in the job journal and the scheduler's job.
+  const QString tag = jobTag(summary);
+  if (!summary.warning.isEmpty()) log_.warning(summary.warning + tag);
   // The service's news is each job handed over; its errors and messages are logged already.
-  if (result == print::PrintRunResult::Printed) log_.info(lastRunText(summary));
+  if (result == print::PrintRunResult::Printed) log_.info(lastRunText(summary) + tag);
 }
 
 void ServiceFrontEnd::startFinished(const UnattendedOutcome& outcome, int) {

@@ -34,6 +34,7 @@ Station::Station(ProgramSession& session, const CommandLine& line, FrontEnd& fro
     : session_(session),
       line_(line),
       front_(front),
+      printers_(std::chrono::seconds(line.printTimeoutSeconds)),
       reports_(reportSystem(printers_, line.pdfDirectory)),
       messages_(front.messages()),
       fdm_(messages_),
@@ -194,7 +195,7 @@ std::vector<print::JournalEntry> Station::latestJobs() {
 
 print::ReprintOutcome Station::reprint(qint64 id) {
   // A reprint goes where --reprint sends it.
-  return print::reprintJob(journal_, id, line_.pdfDirectory);
+  return print::reprintJob(journal_, id, line_.pdfDirectory, printers_.requestTimeout());
 }
 
 }  // namespace radevore::app

@@ -32,7 +32,8 @@ QString reprintPath(const QString& folder, qint64 id) {
 
 }  // namespace
 
-ReprintOutcome reprintJob(JobJournal& journal, qint64 id, const QString& pdfDirectory) {
+ReprintOutcome reprintJob(JobJournal& journal, qint64 id, const QString& pdfDirectory,
+                          std::chrono::milliseconds timeout) {
   const std::optional<JournalEntry> job = journal.find(id);
   if (!job) return {false, QStringLiteral("No hay ningún trabajo %1 en el historial.").arg(id)};
   if (job->document.isEmpty() || !QFileInfo(job->document).isFile()) {
@@ -64,7 +65,7 @@ ReprintOutcome reprintJob(JobJournal& journal, qint64 id, const QString& pdfDire
     reprint.destination = path;
   } else {
     try {
-      report::submitPdfJob(job->destination, job->title, job->document, {});
+      report::submitPdfJob(job->destination, job->title, job->document, {}, timeout);
     } catch (const Error& e) {
       return {false, QStringLiteral("La impresora %1 no aceptó el trabajo %2: %3")
                          .arg(job->destination)

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "report/cups_connection.h"
 #include "report/printer_health.h"
 
 namespace radevore::report {
@@ -61,6 +62,8 @@ class PrintService {
   // What keeps the print scheduler from being reached, in words naming it and the system's
   // reason; "" when it answers (or the service has none).
   virtual QString schedulerUnreachable() const { return {}; }
+  // How long each request to the print scheduler (a job's hand-over too) may wait for its answer.
+  virtual std::chrono::milliseconds requestTimeout() const { return kCupsTimeout; }
   // The state of the printer's queue now; a service that cannot tell says nothing is wrong.
   virtual PrinterHealth health(const QString& name) const {
     PrinterHealth ready;
@@ -73,12 +76,13 @@ class PrintService {
 // does not answer in time raises ReportError, one that is not running has no printers.
 class CupsPrintService : public PrintService {
  public:
-  explicit CupsPrintService(std::chrono::milliseconds timeout = std::chrono::milliseconds(30000));
+  explicit CupsPrintService(std::chrono::milliseconds timeout = kCupsTimeout);
   QStringList printerNames() const override;
   QString defaultPrinterName() const override;
   std::optional<PrinterDetails> printer(const QString& name) const override;
   QString schedulerUnreachable() const override;
   PrinterHealth health(const QString& name) const override;
+  std::chrono::milliseconds requestTimeout() const override { return timeout_; }
 
  private:
   std::chrono::milliseconds timeout_;

@@ -51,7 +51,7 @@ ReportOutcome QtReportSystem::RunReport(const Callback& beforePrint, const Callb
         choice_.printer->queue.isEmpty() ? choice_.printer->name : choice_.printer->queue;
     if (watch_) watch_->handingOver({job.destination, false});
     job.jobId = submitPdfJob(job.destination, canvas.title(), file.readablePath(),
-                             jobOptions(choice_), kCupsTimeout, [this](int id) {
+                             jobOptions(choice_), service_.requestTimeout(), [this](int id) {
                                if (watch_) watch_->created(id);
                              });
     // The temporary file goes with this function; the observer copies what it keeps.

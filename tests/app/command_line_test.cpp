@@ -191,6 +191,7 @@ struct DbTimeoutCase {
   QStringList arguments;
   CommandLine::Action action;
   int seconds;  // as read; the default when the line is refused
+  int CommandLine::*limit = &CommandLine::dbTimeoutSeconds;  // which limit the option sets
 };
 
 void PrintTo(const DbTimeoutCase& c, std::ostream* os) {
@@ -203,29 +204,48 @@ TEST_P(CommandLineDbTimeout, ReadsTheDatabaseTimeLimitOrRefusesIt) {
   const DbTimeoutCase& c = GetParam();
   const CommandLine line = parseCommandLine(c.arguments);
   EXPECT_EQ(line.action, c.action) << line.error.toStdString();
-  EXPECT_EQ(line.dbTimeoutSeconds, c.seconds);
+  EXPECT_EQ(line.*c.limit, c.seconds);
   if (c.action == CommandLine::Action::UsageError) {
-    EXPECT_TRUE(line.error.contains(QStringLiteral("db-timeout"))) << line.error.toStdString();
+    const char* option =
+        c.limit == &CommandLine::dbTimeoutSeconds ? "--db-timeout" : "--print-timeout";
+    EXPECT_TRUE(line.error.contains(QString::fromLatin1(option))) << line.error.toStdString();
   }
 }
 
 using A = CommandLine::Action;
 INSTANTIATE_TEST_SUITE_P(
     DbTimeout, CommandLineDbTimeout,
-    ::testing::Values(DbTimeoutCase{"Default", {"p"}, A::Run, 30},
-                      DbTimeoutCase{"Spaced", {"p", "--db-timeout", "5"}, A::Run, 5},
-                      DbTimeoutCase{"Equals", {"p", "--db-timeout=1"}, A::Run, 1},
-                      DbTimeoutCase{
-                          "Service",
-                          {"p", "--service", "--db-timeout", "2", "s", "u", "k", "001", "RT01"},
-                          A::Run,
-                          2},
-                      DbTimeoutCase{"OneHour", {"p", "--db-timeout", "3600"}, A::Run, 3600},
-                      DbTimeoutCase{"Zero", {"p", "--db-timeout", "0"}, A::UsageError, 30},
-                      DbTimeoutCase{"TooLong", {"p", "--db-timeout", "3601"}, A::UsageError, 30},
-                      DbTimeoutCase{"Fraction", {"p", "--db-timeout", "1.5"}, A::UsageError, 30},
-                      DbTimeoutCase{"Words", {"p", "--db-timeout", "soon"}, A::UsageError, 30},
-                      DbTimeoutCase{"Missing", {"p", "--db-timeout"}, A::UsageError, 30}),
+    ::testing::Values(
+        DbTimeoutCase{"Default", {"p"}, A::Run, 30},
+        DbTimeoutCase{"Spaced", {"p", "--db-timeout", "5"}, A::Run, 5},
+        DbTimeoutCase{"Equals", {"p", "--db-timeout=1"}, A::Run, 1},
+        DbTimeoutCase{"Service",
+                      {"p", "--service", "--db-timeout", "2", "s", "u", "k", "001", "RT01"},
+                      A::Run,
+                      2},
+        DbTimeoutCase{"OneHour", {"p", "--db-timeout", "3600"}, A::Run, 3600},
+        DbTimeoutCase{"Zero", {"p", "--db-timeout", "0"}, A::UsageError, 30},
+        DbTimeoutCase{"TooLong", {"p", "--db-timeout", "3601"}, A::UsageError, 30},
+        DbTimeoutCase{"Fraction", {"p", "--db-timeout", "1.5"}, A::UsageError, 30},
+        DbTimeoutCase{"Words", {"p", "--db-timeout", "soon"}, A::UsageError, 30},
+        DbTimeoutCase{"Missing", {"p", "--db-timeout"}, A::UsageError, 30},
+        // The print scheduler's limit reads the same way.
+        DbTimeoutCase{"PrintDefault", {"p"}, A::Run, 30, &CommandLine::printTimeoutSeconds},
+        DbTimeoutCase{"PrintSpaced",
+                      {"p", "--print-timeout", "3"},
+                      A::Run,
+                      3,
+                      &CommandLine::printTimeoutSeconds},
+        DbTimeoutCase{"PrintZero",
+                      {"p", "--print-timeout", "0"},
+                      A::UsageError,
+                      30,
+                      &CommandLine::printTimeoutSeconds},
+        DbTimeoutCase{"PrintWords",
+                      {"p", "--print-timeout=x"},
+                      A::UsageError,
+                      30,
+                      &CommandLine::printTimeoutSeconds}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct WakeOnCase {

@@ -194,3 +194,35 @@ TEST(StatusLineWarning, StandsUnderTheRunThatGaveIt) {
 
 }  // namespace
 }  // namespace radevore::app
+
+namespace radevore::app {
+namespace {
+
+struct JobTagCase {
+  const char* name;
+  qint64 journalId;
+  int printerJobId;
+  const char* destination;
+  const char* tag;
+};
+
+class JobTags : public ::testing::TestWithParam<JobTagCase> {};
+
+// A log line names its job by the journal's row and, for a printer, the scheduler's job.
+TEST_P(JobTags, NameTheJournalRowAndThePrintersJob) {
+  RunSummary summary;
+  summary.journalId = GetParam().journalId;
+  summary.printerJobId = GetParam().printerJobId;
+  summary.destination = QString::fromLatin1(GetParam().destination);
+  EXPECT_EQ(jobTag(summary), QString::fromLatin1(GetParam().tag));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JobTags,
+    ::testing::Values(JobTagCase{"Printer", 12, 345, "Zebra", " [trabajo 12, CUPS Zebra-345]"},
+                      JobTagCase{"PdfFile", 7, 0, "/srv/pdf/RT01.pdf", " [trabajo 7]"},
+                      JobTagCase{"NoJournalRow", 0, 345, "Zebra", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace radevore::app

@@ -164,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TmpdirCase>& info) { return std::string(info.param.name); });
 
 // A scheduler that hangs: the run ends with an error naming the print server once its request
-// has waited 30 seconds, instead of holding the program, and every label stays queued.
+// has waited its limit (3 seconds here, by --print-timeout), instead of holding the program, and
+// every label stays queued.
 TEST_F(QueueFaults, FrozenSchedulerEndsTheRunWithAnErrorAndKeepsTheLabels) {
   const QString queue = QStringLiteral("FallaCongelada");
   cups().addZebraQueue(queue);
@@ -176,13 +177,14 @@ TEST_F(QueueFaults, FrozenSchedulerEndsTheRunWithAnErrorAndKeepsTheLabels) {
   cups().freeze();
   QElapsedTimer waited;
   waited.start();
-  const ProgramEnd end = shop.run(shop.arguments(false), {}, {}, 240000);
+  const ProgramEnd end =
+      shop.run(QStringList{"--print-timeout", "3"} + shop.arguments(false), {}, {}, 240000);
   const qint64 elapsed = waited.elapsed();
   cups().thaw();
 
   ASSERT_TRUE(end.finished) << "still waiting for the scheduler after 4 minutes";
   EXPECT_EQ(end.exitCode, 1);
-  EXPECT_TRUE(end.standardError.contains(QStringLiteral("did not answer within 30 seconds")))
+  EXPECT_TRUE(end.standardError.contains(QStringLiteral("did not answer within 3 seconds")))
       << end.standardError.toStdString();
   EXPECT_TRUE(labelBalance(before, printedOn(cups(), queue), shop.queued()).balanced());
   EXPECT_EQ(shop.queued(), before);

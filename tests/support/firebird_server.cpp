@@ -296,37 +296,39 @@ bool FirebirdServer::requestWaiting() const {
     }
   }
   return false;
-  void FirebirdServer::crash() {
-    if (!process_) return;
-    if (const qint64 pid = serverPid(); pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
-    // runuser, stopped with it, must go on to see its child end.
-    if (running()) ::kill(static_cast<pid_t>(process_->processId()), SIGCONT);
-    if (!process_->waitForFinished(30000)) {
-      process_->kill();
-      process_->waitForFinished(5000);
-    }
-    process_.reset();
-  }
+}
 
-  void FirebirdServer::stopServer() {
-    if (!process_) return;
-    thaw();  // a frozen server would not see the signal
-    if (process_->state() != QProcess::NotRunning) {
-      // The server itself is told to stop, and runuser ends with it (told itself, runuser would
-      // pass the signal on and then wait two seconds before it killed the server). A server that
-      // still has clients of this process attached waits for them, which would never come: after
-      // the same two seconds it is killed.
-      const auto server = static_cast<pid_t>(serverPid());
-      ::kill(server > 0 ? server : static_cast<pid_t>(process_->processId()), SIGTERM);
-      if (!process_->waitForFinished(2000)) {
-        if (server > 0) ::kill(server, SIGKILL);
-        if (!process_->waitForFinished(5000)) {
-          process_->kill();
-          process_->waitForFinished(5000);
-        }
+void FirebirdServer::crash() {
+  if (!process_) return;
+  if (const qint64 pid = serverPid(); pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
+  // runuser, stopped with it, must go on to see its child end.
+  if (running()) ::kill(static_cast<pid_t>(process_->processId()), SIGCONT);
+  if (!process_->waitForFinished(30000)) {
+    process_->kill();
+    process_->waitForFinished(5000);
+  }
+  process_.reset();
+}
+
+void FirebirdServer::stopServer() {
+  if (!process_) return;
+  thaw();  // a frozen server would not see the signal
+  if (process_->state() != QProcess::NotRunning) {
+    // The server itself is told to stop, and runuser ends with it (told itself, runuser would
+    // pass the signal on and then wait two seconds before it killed the server). A server that
+    // still has clients of this process attached waits for them, which would never come: after
+    // the same two seconds it is killed.
+    const auto server = static_cast<pid_t>(serverPid());
+    ::kill(server > 0 ? server : static_cast<pid_t>(process_->processId()), SIGTERM);
+    if (!process_->waitForFinished(2000)) {
+      if (server > 0) ::kill(server, SIGKILL);
+      if (!process_->waitForFinished(5000)) {
+        process_->kill();
+        process_->waitForFinished(5000);
       }
     }
-    process_.reset();
   }
+  process_.reset();
+}
 
 }  // namespace radevore::testing

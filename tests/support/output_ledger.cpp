@@ -97,6 +97,8 @@ QProcessEnvironment LedgerInstallation::environment() const {
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("XDG_CONFIG_DIRS"), config_.path());
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path() + QStringLiteral("/user"));
+  // The job journal goes with the installation, never into the real home.
+  env.insert(QStringLiteral("XDG_STATE_HOME"), out_.file(QStringLiteral("state")));
   if (tmpdir_) {
     env.insert(QStringLiteral("TMPDIR"), *tmpdir_);
   } else {
