@@ -11,7 +11,9 @@
 #include <signal.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <iostream>
 #include <memory>
 
@@ -104,10 +106,24 @@ TEST_P(ExactlyOnceAfterKill, PrintsEachHandedOverLabelOnce) {
     ASSERT_TRUE(atScheduler) << program->standardError().toStdString();
   } else {
     program->start(arguments);
-    const bool drawing = waitUntil(
-        [&] { return jobFileSize(program->pid(), pdf.path()) > 0 || !program->running(); }, kWait);
+    // The job file takes its pages once they are all drawn, just before it is linked and the
+    // labels committed: the program is held still the moment it does, so that it cannot
+    // commit before the server is frozen.
+    // Looked at every millisecond: the pages are written, linked and committed within a few.
+    bool drawn = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (program->running() && !waited.hasExpired(kWait)) {
+      if (jobFileSize(program->pid(), pdf.path()) > 0) {
+        program->sendSignal(SIGSTOP);
+        drawn = true;
+        break;
+      }
+      QThread::usleep(1000);
+    }
     server.freeze();
-    ASSERT_TRUE(drawing && program->running()) << program->standardError().toStdString();
+    program->sendSignal(SIGCONT);
+    ASSERT_TRUE(drawn && program->running()) << program->standardError().toStdString();
   }
   const bool handedOver =
       waitUntil([&] { return lastJob(state.path()).handOver == "handed over"; }, kWait);
