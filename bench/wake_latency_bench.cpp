@@ -10,13 +10,18 @@
 // name (the folder is looked at every 5 ms; the PDFs are read afterwards to tell which burst went
 // where). p50, p95 and the maximum per mode and burst size.
 //
+// With a private CUPS scheduler (mode wake-cups), the service prints to a Zebra queue instead,
+// with --interval 90 --wake-on; each burst waits for the one before it to be printed, and its
+// latency runs to the moment the scheduler has accepted the job's document (its spool file
+// appears, which the scheduler renames into place once the document is in).
+//
 // Idle cost: the three modes side by side on empty queues for --idle seconds: DSQL statements
 // at the server (a Firebird trace session: each execution by the program's process), round trips
 // (the program's socket send calls, strace), and the program's CPU time (/proc), per minute and
 // per hour.
 //
-//   wake_latency_bench [--bursts 201] [--gap 1.0] [--idle 180] [--modes timer90,timer2,wake]
-//                      [--seed N]
+//   wake_latency_bench [--bursts 201] [--gap 1.0] [--idle 180]
+//                      [--modes timer90,timer2,wake,wake-cups] [--seed N]
 //
 // The program is the build tree's radevore.
 #include <signal.h>
@@ -41,6 +46,7 @@
 #include <vector>
 
 #include "db/attachment.h"
+#include "support/cups_server.h"
 #include "support/firebird_server.h"
 #include "support/fixture_db.h"
 #include "support/label_ledger.h"
@@ -61,7 +67,8 @@ struct Options {
   int bursts = 201;
   double gapSeconds = 1.0;
   int idleSeconds = 180;
-  QStringList modes = {QStringLiteral("timer90"), QStringLiteral("timer2"), QStringLiteral("wake")};
+  QStringList modes = {QStringLiteral("timer90"), QStringLiteral("timer2"), QStringLiteral("wake"),
+                       QStringLiteral("wake-cups")};
   unsigned seed = 20261213;
 };
 
@@ -90,7 +97,7 @@ std::optional<Options> parseOptions(const QStringList& args) {
 
 QStringList modeArguments(const QString& mode) {
   if (mode == u"timer2") return {"--interval", "2"};
-  if (mode == u"wake") return {"--interval", "90", "--wake-on", kEvent};
+  if (mode.startsWith(u"wake")) return {"--interval", "90", "--wake-on", kEvent};
   return {"--interval", "90"};
 }
 
@@ -107,14 +114,29 @@ struct Station {
   rt::NotifySocket notices{sockets.file(QStringLiteral("notify"))};
   rt::ProgramProcess program{served.installation.root, rt::ProgramProcess::Display::None};
 
+  QString mode;
+
   Station(rt::FirebirdServer& server, const QString& name) : served(server, name, wakeTrigger()) {}
 
-  bool start(const QString& mode, rt::FirebirdServer& server) {
+  // Reads what the program has written and told so far, as systemd and a journal would: a
+  // notification socket left full blocks the program's next notice.
+  void drain() {
+    QCoreApplication::processEvents();
+    notices.receive();
+  }
+
+  // Into PDFs in `out`, or to the default queue of the scheduler `cups`.
+  bool start(const QString& runMode, rt::FirebirdServer& server, rt::CupsServer* cups = nullptr) {
+    mode = runMode;
     program.setEnvironment(QStringLiteral("ISC_PASSWORD"), server.password());
     program.setEnvironment(QStringLiteral("NOTIFY_SOCKET"), sockets.file(QStringLiteral("notify")));
-    program.start(
-        QStringList{"--service"} + modeArguments(mode) +
-        QStringList{"--pdf", out.path(), served.serverText, "SYSDBA", "", "001", "RT01", "4"});
+    QStringList output{"--pdf", out.path()};
+    if (cups) {
+      program.setEnvironment(QStringLiteral("CUPS_SERVER"), cups->socketPath());
+      output.clear();
+    }
+    program.start(QStringList{"--service"} + modeArguments(mode) + output +
+                  QStringList{served.serverText, "SYSDBA", "", "001", "RT01", "4"});
     // READY=1 after the login, then the STATUS= of the start's run; with --wake-on, the
     // registration too.
     return notices.waitFor([](const QString& m) { return m == u"READY=1"; }, 120000) &&
@@ -125,8 +147,9 @@ struct Station {
                  for (qsizetype i = m.indexOf(QStringLiteral("READY=1")) + 1; i < m.size(); ++i) {
                    if (m[i].startsWith(QStringLiteral("STATUS="))) ran = true;
                  }
-                 return ran && (mode != u"wake" || program.standardError().contains(
-                                                       QStringLiteral("Esperando los avisos")));
+                 return ran &&
+                        (!mode.startsWith(u"wake") ||
+                         program.standardError().contains(QStringLiteral("Esperando los avisos")));
                },
                120000);
   }
@@ -165,6 +188,7 @@ std::map<int, std::vector<double>> measureLatency(const Options& o, const QStrin
   std::map<QString, Clock::time_point> linked;  // PDF file -> first seen
   const QDir out(station.out.path());
   auto look = [&] {
+    station.drain();
     for (const QString& name : out.entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
       linked.try_emplace(out.filePath(name), Clock::now());
     }
@@ -230,6 +254,80 @@ std::map<int, std::vector<double>> measureLatency(const Options& o, const QStrin
     }
     latencies[burst.size].push_back(std::chrono::duration<double>(*last - burst.committed).count());
   }
+  return latencies;
+}
+
+// Latencies to the job accepted by a private scheduler, one burst at a time.
+std::map<int, std::vector<double>> measureCupsLatency(const Options& o, const QString& mode,
+                                                      rt::FirebirdServer& server) {
+  std::map<int, std::vector<double>> latencies;
+  rt::CupsServer& cups = rt::sharedCupsServer();
+  if (!cups.failure().isEmpty()) {
+    std::fprintf(stderr, "%s: no private scheduler: %s\n", qPrintable(mode),
+                 qPrintable(cups.failure()));
+    return latencies;
+  }
+  const QString queue = QStringLiteral("Zebra-Wake");
+  cups.addZebraQueue(queue);
+  cups.setDefault(queue);
+  Station station(server, QStringLiteral("lat_") + QString(mode).remove(u'-'));
+  if (!station.start(mode, server, &cups)) {
+    std::fprintf(stderr, "%s: the service did not start:\n%s\n", qPrintable(mode),
+                 qPrintable(station.program.standardError()));
+    return latencies;
+  }
+  std::mt19937 random(o.seed);
+  std::vector<int> sizes;
+  for (int i = 0; i < o.bursts; ++i) sizes.push_back(kSizes[i % 3]);
+  std::shuffle(sizes.begin(), sizes.end(), random);
+  std::uniform_real_distribution<double> gap(0.0, 2.0 * o.gapSeconds);
+
+  db::Attachment client = db::Attachment::open(station.served.companyOnServer());
+  const QDir spool(cups.directory() + QStringLiteral("/spool"));
+  const QStringList documents{QStringLiteral("d*-001")};
+  QStringList known = spool.entryList(documents, QDir::Files);
+  auto queued = [&] {
+    return client.query(QStringLiteral("SELECT COUNT(*) FROM ROTULOS_PENDIENTES"))
+        .rows.front()
+        .at(0)
+        .asInteger();
+  };
+  for (int i = 0; i < o.bursts; ++i) {
+    QThread::usleep(static_cast<unsigned long>(gap(random) * 1e6));
+    const int size = sizes[static_cast<size_t>(i)];
+    rt::queueNumberedLabels(client, QStringLiteral("RT01"), size,
+                            QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')));
+    const Clock::time_point committed = Clock::now();
+    std::optional<Clock::time_point> accepted;
+    while (!accepted && Clock::now() - committed < std::chrono::minutes(3)) {
+      station.drain();
+      const QStringList now = spool.entryList(documents, QDir::Files);
+      if (now.size() > known.size()) {
+        accepted = Clock::now();
+        known = now;
+      } else {
+        QThread::usleep(5000);
+      }
+    }
+    if (!accepted) {
+      std::fprintf(stderr, "%s: no job for burst %d\n", qPrintable(mode), i);
+      break;
+    }
+    latencies[size].push_back(std::chrono::duration<double>(*accepted - committed).count());
+    // The labels are committed as printed after the hand-over: the next burst starts after.
+    if (!rt::waitUntil(
+            [&] {
+              station.drain();
+              return queued() == 0;
+            },
+            60000)) {
+      std::fprintf(stderr, "%s: burst %d still queued\n", qPrintable(mode), i);
+      break;
+    }
+    known = spool.entryList(documents, QDir::Files);
+  }
+  station.program.sendSignal(SIGTERM);
+  station.program.waitForExit(10000);
   return latencies;
 }
 
@@ -347,6 +445,7 @@ std::map<QString, IdleCost> measureIdle(const Options& o, rt::FirebirdServer& se
   std::map<QString, IdleCost> costs;
   std::vector<std::unique_ptr<Station>> stations;
   for (const QString& mode : o.modes) {
+    if (mode == u"wake-cups") continue;  // the same program as wake while idle
     stations.push_back(std::make_unique<Station>(server, QStringLiteral("idle_") + mode));
     if (!stations.back()->start(mode, server)) {
       std::fprintf(stderr, "idle %s: the service did not start\n", qPrintable(mode));
@@ -364,7 +463,10 @@ std::map<QString, IdleCost> measureIdle(const Options& o, rt::FirebirdServer& se
   }
   QElapsedTimer idle;
   idle.start();
-  QThread::sleep(static_cast<unsigned long>(o.idleSeconds));  // the idle period being measured
+  while (idle.elapsed() < o.idleSeconds * 1000LL) {  // the idle period being measured
+    for (const auto& station : stations) station->drain();
+    QThread::msleep(100);
+  }
   const double minutes = static_cast<double>(idle.elapsed()) / 60000.0;
   std::vector<double> cpuAfter;
   for (const auto& station : stations) cpuAfter.push_back(cpuSeconds(station->program.pid()));
@@ -373,7 +475,7 @@ std::map<QString, IdleCost> measureIdle(const Options& o, rt::FirebirdServer& se
   const QString log = trace.started() ? trace.finish() : QString();
   if (!trace.started()) std::fprintf(stderr, "no trace session: statements not counted\n");
   for (size_t i = 0; i < stations.size(); ++i) {
-    IdleCost& cost = costs[o.modes[static_cast<qsizetype>(i)]];
+    IdleCost& cost = costs[stations[i]->mode];
     const qint64 pid = stations[i]->program.pid();
     if (trace.started()) cost.statementsPerMinute = double(statementsOf(log, pid)) / minutes;
     if (sent[i] >= 0) cost.sendsPerMinute = double(sent[i]) / minutes;
@@ -392,7 +494,7 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr,
                  "usage: wake_latency_bench [--bursts N>=3] [--gap SECONDS] [--idle SECONDS>=10]"
-                 " [--modes timer90,timer2,wake] [--seed N]\n");
+                 " [--modes timer90,timer2,wake,wake-cups] [--seed N]\n");
     return 2;
   }
   const Options& o = *options;
@@ -408,7 +510,8 @@ int main(int argc, char** argv) {
   std::printf("\n%-8s %6s %7s %9s %9s %9s\n", "mode", "burst", "bursts", "p50 s", "p95 s", "max s");
   std::fflush(stdout);
   for (const QString& mode : o.modes) {
-    const auto latencies = measureLatency(o, mode, server);
+    const auto latencies = mode == u"wake-cups" ? measureCupsLatency(o, mode, server)
+                                                : measureLatency(o, mode, server);
     for (const auto& [size, values] : latencies) {
       std::printf("%-8s %6d %7zu %9.3f %9.3f %9.3f\n", qPrintable(mode), size, values.size(),
                   percentile(values, 0.50), percentile(values, 0.95),
@@ -432,7 +535,8 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "\nLatency: from the return of a burst's commit to the link of the PDF that holds its last "
-      "label.\nstmt/min: DSQL executions of the program at the server (trace); sends/min: the "
+      "label;\nwake-cups: to the job's document accepted by the private scheduler, one burst at a "
+      "time.\nstmt/min: DSQL executions of the program at the server (trace); sends/min: the "
       "program's socket sends (strace), one per round trip.\n");
   return 0;
 }

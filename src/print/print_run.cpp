@@ -139,6 +139,22 @@ class JournalledHandOver : public report::HandOverWatch {
   bool accepted_ = false;
 };
 
+// The drawing thread asks the database nothing: the article look-ups the drawn elements ask are
+// answered on the reading thread with each batch the stream reads, the first one too, and the
+// audit look-ups (one document for the whole run) before the fetch. Told to `answers` here.
+void expectDrawnLookups(const labels::LabelFormat& format, const QString& auditedDocument,
+                        CompanyLookups& answers) {
+  for (const labels::DataElement& element : format.dataElements) {
+    if (!render::LabelRenderer::draws(element)) continue;
+    if (const auto which = render::DataCatalogue::articleLookupOf(element.name))
+      answers.expectArticleLookup(*which);
+    const auto audit = render::DataCatalogue::auditLookupOf(element.name);
+    const auto document = render::DataCatalogue::auditedDocumentNumber(auditedDocument);
+    if (audit && document) answers.expectAudit(*audit, *document);
+  }
+  answers.onlyKeptAnswers();
+}
+
 QString outcomeName(PrintRunResult result) {
   switch (result) {
     case PrintRunResult::Printed:
@@ -240,16 +256,55 @@ QString PrintRun::stateOfPrinter(const QString& printer) const {
   return report::healthWarning(printers_.health(printer));
 }
 
-void PrintRun::settleCommittedLate(const std::vector<InDoubtJob>& jobs,
-                                   const std::vector<int>& labels) {
-  for (size_t i = 0; i < jobs.size(); ++i) {
-    if (recorder_->settle(jobs[i].id, Settlement::CommittedLate)) {
+PrintRun::CommittedLate PrintRun::skipHandedOverDoubts(const std::vector<InDoubtJob>& doubts,
+                                                       const std::vector<bool>& handedOverFlags,
+                                                       RemainingRecords& remaining) {
+  // The labels a job in doubt handed over come off the start of the fetch when it starts with
+  // them; every other job in doubt has its labels printed again, and the user is told.
+  std::vector<const InDoubtJob*> handedOver;
+  for (size_t i = 0; i < doubts.size(); ++i) {
+    if (handedOverFlags[i]) handedOver.push_back(&doubts[i]);
+  }
+  const std::vector<bool> skipped = remaining.skipHandedOver(handedOver);
+  CommittedLate late;
+  for (const InDoubtJob& job : doubts) {
+    const auto taken = std::find(handedOver.begin(), handedOver.end(), &job);
+    if (taken != handedOver.end() && skipped[static_cast<size_t>(taken - handedOver.begin())]) {
+      late.push_back(job);
+    } else {
+      // Settled once the user has been told: a program that dies first tells it again.
+      notices_ << QStringLiteral(
+                      "El trabajo %1 pudo imprimirse dos veces: sus rótulos volvieron "
+                      "a la cola y se imprimen de nuevo")
+                      .arg(job.id);
+      printedAgain_.push_back(job.id);
+    }
+  }
+  return late;
+}
+
+void PrintRun::settleCommittedLate(const CommittedLate& jobs) {
+  for (const InDoubtJob& job : jobs) {
+    if (recorder_->settle(job.id, Settlement::CommittedLate)) {
       notices_ << QStringLiteral(
                       "El trabajo %1 ya estaba en la impresora: sus %2 rótulos no se "
                       "imprimen de nuevo")
-                      .arg(jobs[i].id)
-                      .arg(labels[i]);
+                      .arg(job.id)
+                      .arg(job.fingerprint.size());
     }
+  }
+}
+
+void PrintRun::tellSkippedValues(const QStringList& overflows, const QStringList& badBarcodes) {
+  // A total beyond range printed nothing rather than a wrong price; the labels are out, and
+  // holding them back would block the prefix's queue at every run, so the user is told which.
+  if (!overflows.isEmpty()) {
+    afterRun_ =
+        QStringList{QStringLiteral("Valores fuera de rango; no se imprimieron:")} + overflows;
+  }
+  // Likewise a stored bar code that is no EAN-13: its labels printed without those bars.
+  if (!badBarcodes.isEmpty()) {
+    afterRun_ << QStringLiteral("Códigos de barras no válidos; no se imprimieron:") << badBarcodes;
   }
 }
 
@@ -289,18 +344,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
                          lookupAnswerLimit_.value_or(labels::BatchedLookup::kDefaultAnswerLimit));
   // No audited document is chosen anywhere: the audit names print nothing.
   const QString auditedDocument;
-  // The drawing thread asks the database nothing: the article look-ups the drawn elements ask are
-  // answered on the reading thread with each batch the stream reads, the first one too, and the
-  // audit look-ups (one document for the whole run) here, before the fetch.
-  for (const labels::DataElement& element : format->dataElements) {
-    if (!render::LabelRenderer::draws(element)) continue;
-    if (const auto which = render::DataCatalogue::articleLookupOf(element.name))
-      answers.expectArticleLookup(*which);
-    const auto audit = render::DataCatalogue::auditLookupOf(element.name);
-    const auto document = render::DataCatalogue::auditedDocumentNumber(auditedDocument);
-    if (audit && document) answers.expectAudit(*audit, *document);
-  }
-  answers.onlyKeptAnswers();
+  expectDrawnLookups(*format, auditedDocument, answers);
   render::DataCatalogue catalogue(
       answers, render::RegionalSettings(),
       render::WindowTexts{[this] { return window_.userName(); },
@@ -331,29 +375,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
     const FetchedLabels fetched(stream, remaining, finished_.labels);
     stream.onBatch([&answers](const QStringList& articles) { answers.expectArticles(articles); });
 
-    // The labels a job in doubt handed over come off the start of the fetch when it starts with
-    // them; every other job in doubt has its labels printed again, and the user is told.
-    std::vector<const InDoubtJob*> handedOver;
-    for (size_t i = 0; i < doubts.size(); ++i) {
-      if (doubtHandedOver[i]) handedOver.push_back(&doubts[i]);
-    }
-    const std::vector<bool> skipped = remaining.skipHandedOver(handedOver);
-    std::vector<InDoubtJob> committedLate;
-    std::vector<int> committedLateLabels;
-    for (const InDoubtJob& job : doubts) {
-      const auto taken = std::find(handedOver.begin(), handedOver.end(), &job);
-      if (taken != handedOver.end() && skipped[static_cast<size_t>(taken - handedOver.begin())]) {
-        committedLate.push_back(job);
-        committedLateLabels.push_back(static_cast<int>(job.fingerprint.size()));
-      } else {
-        // Settled once the user has been told: a program that dies first tells it again.
-        notices_ << QStringLiteral(
-                        "El trabajo %1 pudo imprimirse dos veces: sus rótulos volvieron "
-                        "a la cola y se imprimen de nuevo")
-                        .arg(job.id);
-        printedAgain_.push_back(job.id);
-      }
-    }
+    const CommittedLate committedLate = skipHandedOverDoubts(doubts, doubtHandedOver, remaining);
 
     const labels::LabelRecord* first = remaining.peek();
     if (first == nullptr) {
@@ -361,7 +383,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
         fetch.rollback();
       } else {
         fetch.commit();
-        if (!committedLate.empty()) settleCommittedLate(committedLate, committedLateLabels);
+        settleCommittedLate(committedLate);
       }
       return PrintRunResult::NothingToPrint;
     }
@@ -439,7 +461,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
     // labels are off the queue is for the next run to find out.
     fetch.commit();
     journalled.committed();
-    if (!committedLate.empty()) settleCommittedLate(committedLate, committedLateLabels);
+    settleCommittedLate(committedLate);
 
     // The scheduler took the job: it is handed over, whatever the queue's state now. That state
     // replaces the one read before the job.
@@ -450,17 +472,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
       tellWarnings();
     }
 
-    // A total beyond range printed nothing rather than a wrong price; the labels are out, and
-    // holding them back would block the prefix's queue at every run, so the user is told which.
-    if (!records.overflows().isEmpty()) {
-      afterRun_ = QStringList{QStringLiteral("Valores fuera de rango; no se imprimieron:")} +
-                  records.overflows();
-    }
-    // Likewise a stored bar code that is no EAN-13: its labels printed without those bars.
-    if (!catalogue.skippedBarcodes().isEmpty()) {
-      afterRun_ << QStringLiteral("Códigos de barras no válidos; no se imprimieron:")
-                << catalogue.skippedBarcodes();
-    }
+    tellSkippedValues(records.overflows(), catalogue.skippedBarcodes());
     return PrintRunResult::Printed;
   } catch (const db::DbError& e) {
     if (!e.isLockConflict()) throw;

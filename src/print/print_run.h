@@ -37,6 +37,7 @@ enum class PrintRunResult {
 };
 
 class HeldMessages;
+class RemainingRecords;
 
 // The status panel's text while a run prepares and prints its job; also the panel's caption in
 // the window.
@@ -105,8 +106,17 @@ class PrintRun {
   PrintRunResult runOnce(db::Attachment* company, report::ReportSystem& reports, bool preview);
   // The warning for the printer's state ("" when it is ready), for a job that goes to a printer.
   QString stateOfPrinter(const QString& printer) const;
-  // Settles the jobs in doubt whose labels were taken off the queue with this run's commit.
-  void settleCommittedLate(const std::vector<InDoubtJob>& jobs, const std::vector<int>& labels);
+  // Jobs in doubt whose labels come off the queue with this run's commit.
+  using CommittedLate = std::vector<InDoubtJob>;
+  // Skips, at the start of the fetch, the labels of the jobs in doubt that were handed over;
+  // the others are printed again, and the user is told. Returns the skipped ones.
+  CommittedLate skipHandedOverDoubts(const std::vector<InDoubtJob>& doubts,
+                                     const std::vector<bool>& handedOverFlags,
+                                     RemainingRecords& remaining);
+  // Settles them once the run's commit has taken their labels off the queue.
+  void settleCommittedLate(const CommittedLate& jobs);
+  // What the job left out: totals beyond range and stored bar codes that are no EAN-13.
+  void tellSkippedValues(const QStringList& overflows, const QStringList& badBarcodes);
 
   std::unique_ptr<RunController> ownActivities_;  // only for a run on its own
   RunController& activities_;

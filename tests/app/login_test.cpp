@@ -265,7 +265,7 @@ TEST(LoginWithoutPrefix, CompanyWithoutActivePrefixShowsTheMessage) {
 }
 
 TEST(LoginOnServer, WrongPasswordShowsFirebirdsErrorAndPrintingStaysOff) {
-  testing::FirebirdServer server;
+  testing::FirebirdServer server{testing::ServerUse::Shareable};
   ASSERT_TRUE(server.available()) << server.reason().toStdString();
   RecordingMessages messages;
   Fdm fdm(messages);

@@ -44,7 +44,7 @@ TEST(PageCache, TheEmbeddedEngineKeepsAThousandPages) {
 // A server's cache is the whole database's: the program's login must leave it as the server
 // has it, even when it is the database's first attachment.
 TEST(PageCache, AServerKeepsItsOwnCache) {
-  testing::FirebirdServer server;
+  testing::FirebirdServer server{testing::ServerUse::Shareable};
   ASSERT_TRUE(server.available()) << server.reason().toStdString();
   const QString db = server.databasePath("cache.fdb");
   Attachment::create(server.params(db)).close();

@@ -20,7 +20,7 @@ TEST(Login, RoleParameterDoesNotBreakTheLogin) {
 }
 
 TEST(Login, LoopbackServerChecksThePassword) {
-  testing::FirebirdServer server;
+  testing::FirebirdServer server{testing::ServerUse::Shareable};
   ASSERT_TRUE(server.available()) << server.reason().toStdString();
   const QString db = server.databasePath("served.fdb");
   {

@@ -97,7 +97,7 @@ TEST(CommandLineRun, DoubleDashEndsTheOptions) {
 }
 
 TEST(CommandLineRun, EmptyPasswordPositionTakesIscPassword) {
-  FirebirdServer server;
+  FirebirdServer server{ServerUse::Shareable};
   ASSERT_TRUE(server.available()) << server.reason().toStdString();
   ServedInstallation served(server, QStringLiteral("inst"), queueLabelsSql(1, 3));
   struct Case {
@@ -126,7 +126,7 @@ TEST(CommandLineRun, EmptyPasswordPositionTakesIscPassword) {
 
 // A password given on the command line is read, then overwritten in the process's arguments.
 TEST(CommandLineRun, PositionalPasswordLeavesTheProcessList) {
-  FirebirdServer server;
+  FirebirdServer server{ServerUse::Shareable};
   ASSERT_TRUE(server.available()) << server.reason().toStdString();
   ServedInstallation served(server, QStringLiteral("inst"), queueLabelsSql(1, 3));
   TempDir out;

@@ -119,7 +119,7 @@ TEST_F(JobHistoryRun, ListsThePrintedAndTheFailedRunNewestFirstAndReprintsTheSam
 // One-shot runs through a server end the process without the client library's teardown: what
 // they leave must be complete all the same, the journal's jobs as much as the queue.
 TEST_F(JobHistoryRun, OneShotRunsThroughAServerLeaveTheirJobsAndTheirLabels) {
-  FirebirdServer server;
+  FirebirdServer server{ServerUse::Shareable};
   ASSERT_TRUE(server.available()) << server.reason().toStdString();
   ServedInstallation served(server, QStringLiteral("inst"), queueLabelsSql(1, 5));
   const db::ConnectionParams company = served.companyOnServer();

@@ -75,7 +75,7 @@ QMap<QString, QString> unitDefaults(const QString& unit) {
 }
 
 TEST(ServiceUnit, ReadmeExampleStartsAServiceThatPrintsAndStops) {
-  FirebirdServer server;
+  FirebirdServer server{ServerUse::Shareable};
   ASSERT_TRUE(server.available()) << server.reason().toStdString();
   ServedInstallation served(server, QStringLiteral("inst"), queueLabelsSql(1, 5));
 

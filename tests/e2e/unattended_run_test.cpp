@@ -153,7 +153,7 @@ TEST_F(ProgramTest, FailedCompanyLoginPrintsNothing) {
 }
 
 TEST(ProgramOnServer, WrongPasswordShowsFirebirdsErrorAndPrintsNothing) {
-  FirebirdServer server;
+  FirebirdServer server{ServerUse::Shareable};
   ASSERT_TRUE(server.available()) << server.reason().toStdString();
   TempDir config;
   TempDir out;

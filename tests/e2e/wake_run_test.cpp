@@ -132,7 +132,7 @@ TEST(WakeOnEvent, ACommittedLabelIsPrintedAtOnceAlsoAfterTheServerRestarts) {
 
 TEST(WakeOnEvent, TwoBurstsCommittedDuringARunGiveExactlyOneMoreRun) {
   constexpr int kLongRun = 3000;  // labels of the first run, long enough to commit two bursts in
-  FirebirdServer server;
+  FirebirdServer server{ServerUse::Shareable};
   ASSERT_TRUE(server.available()) << server.reason().toStdString();
   WokenService service(server, kLongRun);
   service.start();

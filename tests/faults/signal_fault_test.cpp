@@ -43,7 +43,7 @@ class SignalDuringJob : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalDuringJob, StopsPromptlyWithEveryLabelPrintedOnceOrStillQueued) {
   const SignalCase c = GetParam();
-  FirebirdServer server;
+  FirebirdServer server{ServerUse::Shareable};
   ASSERT_TRUE(server.available()) << server.reason().toStdString();
   ServedInstallation served(server, QStringLiteral("inst"), queueLabelsSql(1, kLabels));
   const QStringList before = queuedCodes(served.companyOnServer());
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringJob,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SignalWhileIdle, ServiceEndsWithinFiveSecondsAndExitZero) {
-  FirebirdServer server;
+  FirebirdServer server{ServerUse::Shareable};
   ASSERT_TRUE(server.available()) << server.reason().toStdString();
   ServedInstallation served(server, QStringLiteral("inst"), queueLabelsSql(1, 3));
   TempDir out;

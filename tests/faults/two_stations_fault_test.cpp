@@ -121,7 +121,7 @@ struct Resume {
 class TwoPrograms : public ::testing::TestWithParam<SecondStart> {};
 
 TEST_P(TwoPrograms, OnOnePrefixPrintEveryLabelOnceAndBothSucceed) {
-  testing::FirebirdServer server;
+  testing::FirebirdServer server{testing::ServerUse::Shareable};
   ASSERT_TRUE(server.available()) << server.reason().toStdString();
   testing::AppScope scope;  // the installation directory setting of the programs
   testing::ServedInstallation served(server, QStringLiteral("inst"),

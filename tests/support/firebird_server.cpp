@@ -1,6 +1,7 @@
 #include "firebird_server.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
@@ -14,6 +15,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <filesystem>
+
+#include "shared_server_state.h"
 
 namespace radevore::testing {
 
@@ -89,7 +92,8 @@ bool chownTree(const QString& path, uid_t uid, gid_t gid) {
 
 }  // namespace
 
-FirebirdServer::FirebirdServer() : password_(randomPassword()) {
+FirebirdServer::FirebirdServer(ServerUse use) : password_(randomPassword()) {
+  if (use == ServerUse::Shareable && attachShared()) return;
   if (!QFile::exists(QString::fromLatin1(kServerBinary))) {
     reason_ = QStringLiteral("%1 is not installed (package firebird3.0-server)")
                   .arg(QString::fromLatin1(kServerBinary));
@@ -113,7 +117,9 @@ FirebirdServer::FirebirdServer() : password_(randomPassword()) {
 }
 
 FirebirdServer::~FirebirdServer() {
-  stopServer();
+  // Nothing of it is kept: it is ended at once, as a crash would end it, rather than through its
+  // own shutdown, which takes seconds.
+  if (!shared_) crash();
   if (!folder_.isEmpty()) QDir(folder_).removeRecursively();
 }
 
@@ -132,6 +138,31 @@ db::ConnectionParams FirebirdServer::params(const QString& dbPath, const QString
 bool FirebirdServer::handOver(const QString& path) const {
   const passwd* fbUser = ::getpwnam("firebird");
   return fbUser && chownTree(path, fbUser->pw_uid, fbUser->pw_gid);
+}
+
+bool FirebirdServer::attachShared() {
+  const std::optional<SharedServerState> state = readSharedServerState(sharedServerStatePath());
+  if (!state || !keeperRunning(*state) || !portAccepts(state->port)) return false;
+  const QByteArray pattern = QFile::encodeName(state->dataDir + QStringLiteral("/test-XXXXXX"));
+  QByteArray folder = pattern;
+  if (!::mkdtemp(folder.data())) return false;
+  folder_ = QFile::decodeName(folder);
+  dataDir_ = folder_;
+  if (!handOver(folder_)) {
+    QDir(folder_).removeRecursively();
+    folder_.clear();
+    return false;
+  }
+  port_ = state->port;
+  password_ = state->password;
+  shared_ = true;
+  return true;
+}
+
+bool FirebirdServer::ownServer(const char* what) const {
+  if (!shared_) return true;
+  ADD_FAILURE() << what << " on the shared server: this test needs a server of its own";
+  return false;
 }
 
 bool FirebirdServer::prepareRoot() {
@@ -232,10 +263,12 @@ bool FirebirdServer::setSysdbaPassword() {
 }
 
 bool FirebirdServer::running() const {
+  if (shared_) return portAccepts(port_);
   return process_ && process_->state() != QProcess::NotRunning;
 }
 
 bool FirebirdServer::startServer() {
+  if (!ownServer("startServer")) return false;
   if (running()) return true;
   process_ = std::make_unique<QProcess>();
   process_->setProcessEnvironment(serverEnvironment());
@@ -266,7 +299,7 @@ bool FirebirdServer::startServer() {
 }
 
 qint64 FirebirdServer::serverPid() const {
-  if (!running()) return 0;
+  if (!process_ || process_->state() == QProcess::NotRunning) return 0;
   const qint64 runuser = process_->processId();
   QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(runuser));
   if (!children.open(QIODevice::ReadOnly)) return 0;
@@ -274,10 +307,12 @@ qint64 FirebirdServer::serverPid() const {
 }
 
 void FirebirdServer::freeze() {
+  if (!ownServer("freeze")) return;
   if (const qint64 pid = serverPid(); pid > 0) ::kill(static_cast<pid_t>(pid), SIGSTOP);
 }
 
 void FirebirdServer::thaw() {
+  if (!ownServer("thaw")) return;
   if (const qint64 pid = serverPid(); pid > 0) ::kill(static_cast<pid_t>(pid), SIGCONT);
   if (running()) ::kill(static_cast<pid_t>(process_->processId()), SIGCONT);
 }
@@ -299,6 +334,7 @@ bool FirebirdServer::requestWaiting() const {
 }
 
 void FirebirdServer::crash() {
+  if (!ownServer("crash")) return;
   if (!process_) return;
   if (const qint64 pid = serverPid(); pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
   // runuser, stopped with it, must go on to see its child end.
@@ -311,6 +347,7 @@ void FirebirdServer::crash() {
 }
 
 void FirebirdServer::stopServer() {
+  if (!ownServer("stopServer")) return;
   if (!process_) return;
   thaw();  // a frozen server would not see the signal
   if (process_->state() != QProcess::NotRunning) {

@@ -13,14 +13,22 @@ namespace radevore::testing {
 // (copies of the configuration files and of the security database, SYSDBA's password set in
 // that copy to one of its own), a private lock folder and a folder for its databases, all
 // under one temporary folder that the firebird user owns. Several of them run side by side.
+//
+// A test that only uses a server (never stops, freezes or crashes it) asks for a Shareable
+// one: under CTest that is the server the run keeps for all of them (tests/server_keeper), with
+// a data folder of this object's own, removed with it; run on its own, the test starts one.
+enum class ServerUse { Own, Shareable };
+
 class FirebirdServer {
  public:
-  FirebirdServer();   // starts the server; see available()
-  ~FirebirdServer();  // stops it with SIGTERM and removes its folder
+  // Starts the server, or takes the run's shared one; see available().
+  explicit FirebirdServer(ServerUse use = ServerUse::Own);
+  ~FirebirdServer();  // ends its own server (SIGKILL) and removes its folder
   FirebirdServer(const FirebirdServer&) = delete;
   FirebirdServer& operator=(const FirebirdServer&) = delete;
 
   bool available() const { return reason_.isEmpty(); }
+  bool shared() const { return shared_; }
   QString reason() const { return reason_; }  // why the server could not be started
 
   QString password() const { return password_; }  // SYSDBA's password on this server
@@ -37,6 +45,7 @@ class FirebirdServer {
   // so that the server can open and write it.
   bool handOver(const QString& path) const;
 
+  // Only on a server of its own (a test fails that calls them on a shared one).
   // Stops the server process and waits for it: its databases are closed and may be opened
   // through the embedded engine meanwhile. start() brings it back on the same port.
   void stopServer();
@@ -57,6 +66,8 @@ class FirebirdServer {
   void crash();
 
  private:
+  bool attachShared();
+  bool ownServer(const char* what) const;  // false, and the test fails, on a shared server
   bool prepareRoot();
   bool setSysdbaPassword();
   QProcessEnvironment serverEnvironment() const;
@@ -70,6 +81,7 @@ class FirebirdServer {
   QString lockDir_;  // FIREBIRD_LOCK
   QString dataDir_;
   std::unique_ptr<QProcess> process_;
+  bool shared_ = false;
 };
 
 }  // namespace radevore::testing
