@@ -6,13 +6,18 @@
 //
 // --no-pdf leaves out the PDF run, so that an instruction count (valgrind --tool=callgrind) sees
 // the program's own work rather than Qt's PDF engine.
+//
+// For the PDF run it also tells how long the window would go without handling its messages,
+// as the job is drawn on the thread of the window: the gaps between the turns of a 5 ms timer.
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "db/attachment.h"
 #include "db/transaction.h"
@@ -29,13 +34,14 @@ using namespace radevore;
 
 namespace {
 
-// Queues the labels in one statement, cycling through the articles that have a price.
+// Queues the labels in one statement, cycling through the articles that have a price and a code
+// that prints in the format's Code 39 bars (A'1's apostrophe does not: its job would fail).
 void queueLabels(db::Attachment& company, int labelCount) {
   company.execute(
       QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
                      "INSERT INTO ROTULOS_PENDIENTES (PREF_PRE, ARTI_COD) VALUES ('RT01', "
-                     "CASE MOD(:I, 7) WHEN 0 THEN '00123' WHEN 1 THEN '00300' WHEN 2 THEN 'A''1' "
-                     "WHEN 3 THEN '00400' WHEN 4 THEN '00500' WHEN 5 THEN '00600' "
+                     "CASE MOD(:I, 6) WHEN 0 THEN '00123' WHEN 1 THEN '00300' "
+                     "WHEN 2 THEN '00400' WHEN 3 THEN '00500' WHEN 4 THEN '00600' "
                      "ELSE '00700' END); I = I + 1; END END")
           .arg(labelCount));
 }
@@ -57,6 +63,37 @@ class TimedReportSystem : public report::ReportSystem {
 
  private:
   report::ReportSystem& inner_;
+};
+
+// The gaps between the turns of a 5 ms timer of the main thread while it lives.
+class MessageGaps {
+ public:
+  MessageGaps() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (since_.isValid()) gaps_.push_back(static_cast<double>(since_.nsecsElapsed()) / 1e6);
+      since_.start();
+    });
+    timer_.start();
+  }
+  void print() {
+    timer_.stop();
+    if (gaps_.empty()) {
+      std::printf("  window messages    never handled during the run\n");
+      return;
+    }
+    std::sort(gaps_.begin(), gaps_.end());
+    const auto at = [this](double p) {
+      return gaps_[std::min(gaps_.size() - 1, static_cast<size_t>(p * double(gaps_.size())))];
+    };
+    std::printf("  window messages    %zu turns; gap p50 %.1f ms, p99 %.1f ms, max %.1f ms\n",
+                gaps_.size(), at(0.50), at(0.99), gaps_.back());
+  }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer since_;
+  std::vector<double> gaps_;
 };
 
 long peakKilobytes() {
@@ -167,8 +204,10 @@ int main(int argc, char** argv) {
   queueLabels(company, labelCount);
   {
     report::QtReportSystem pdf(printers, report::PdfDirectory{pdfDir.path()});
+    MessageGaps gaps;
     const RunFigures f = run(company, pdf, printers);
     printFigures("(b) PDF file", f, labelCount);
+    gaps.print();
     const QString path = pdf.lastPdfPath();
     std::printf("  pages              %9s\n",
                 qPrintable(testing::pdfInfo(path).value(QStringLiteral("Pages"))));
