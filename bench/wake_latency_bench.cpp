@@ -139,21 +139,35 @@ struct Station {
                   QStringList{served.serverText, "SYSDBA", "", "001", "RT01", "4"});
     // READY=1 after the login, then the STATUS= of the start's run; with --wake-on, the
     // registration too.
-    return notices.waitFor([](const QString& m) { return m == u"READY=1"; }, 120000) &&
-           rt::waitUntil(
-               [&] {
-                 const QStringList m = notices.receive();
-                 bool ran = false;
-                 for (qsizetype i = m.indexOf(QStringLiteral("READY=1")) + 1; i < m.size(); ++i) {
-                   if (m[i].startsWith(QStringLiteral("STATUS="))) ran = true;
-                 }
-                 return ran &&
-                        (!mode.startsWith(u"wake") ||
-                         program.standardError().contains(QStringLiteral("Esperando los avisos")));
-               },
-               120000);
+    const bool started =
+        notices.waitFor([](const QString& m) { return m == u"READY=1"; }, 120000) &&
+        rt::waitUntil(
+            [&] {
+              const QStringList m = notices.receive();
+              bool ran = false;
+              for (qsizetype i = m.indexOf(QStringLiteral("READY=1")) + 1; i < m.size(); ++i) {
+                if (m[i].startsWith(QStringLiteral("STATUS="))) ran = true;
+              }
+              return ran &&
+                     (!mode.startsWith(u"wake") ||
+                      program.standardError().contains(QStringLiteral("Esperando los avisos")));
+            },
+            120000);
+    if (!started) {
+      std::fprintf(stderr, "%s: the service did not start:\n%s\n", qPrintable(mode),
+                   qPrintable(program.standardError()));
+    }
+    return started;
   }
 };
+
+// The burst sizes, in equal numbers, in a random order.
+std::vector<int> shuffledSizes(int bursts, std::mt19937& random) {
+  std::vector<int> sizes;
+  for (int i = 0; i < bursts; ++i) sizes.push_back(kSizes[i % 3]);
+  std::shuffle(sizes.begin(), sizes.end(), random);
+  return sizes;
+}
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -173,15 +187,9 @@ std::map<int, std::vector<double>> measureLatency(const Options& o, const QStrin
                                                   rt::FirebirdServer& server) {
   std::map<int, std::vector<double>> latencies;
   Station station(server, QStringLiteral("lat_") + mode);
-  if (!station.start(mode, server)) {
-    std::fprintf(stderr, "%s: the service did not start:\n%s\n", qPrintable(mode),
-                 qPrintable(station.program.standardError()));
-    return latencies;
-  }
+  if (!station.start(mode, server)) return latencies;
   std::mt19937 random(o.seed);
-  std::vector<int> sizes;
-  for (int i = 0; i < o.bursts; ++i) sizes.push_back(kSizes[i % 3]);
-  std::shuffle(sizes.begin(), sizes.end(), random);
+  const std::vector<int> sizes = shuffledSizes(o.bursts, random);
   std::uniform_real_distribution<double> gap(0.0, 2.0 * o.gapSeconds);
 
   db::Attachment client = db::Attachment::open(station.served.companyOnServer());
@@ -271,15 +279,9 @@ std::map<int, std::vector<double>> measureCupsLatency(const Options& o, const QS
   cups.addZebraQueue(queue);
   cups.setDefault(queue);
   Station station(server, QStringLiteral("lat_") + QString(mode).remove(u'-'));
-  if (!station.start(mode, server, &cups)) {
-    std::fprintf(stderr, "%s: the service did not start:\n%s\n", qPrintable(mode),
-                 qPrintable(station.program.standardError()));
-    return latencies;
-  }
+  if (!station.start(mode, server, &cups)) return latencies;
   std::mt19937 random(o.seed);
-  std::vector<int> sizes;
-  for (int i = 0; i < o.bursts; ++i) sizes.push_back(kSizes[i % 3]);
-  std::shuffle(sizes.begin(), sizes.end(), random);
+  const std::vector<int> sizes = shuffledSizes(o.bursts, random);
   std::uniform_real_distribution<double> gap(0.0, 2.0 * o.gapSeconds);
 
   db::Attachment client = db::Attachment::open(station.served.companyOnServer());
@@ -447,10 +449,7 @@ std::map<QString, IdleCost> measureIdle(const Options& o, rt::FirebirdServer& se
   for (const QString& mode : o.modes) {
     if (mode == u"wake-cups") continue;  // the same program as wake while idle
     stations.push_back(std::make_unique<Station>(server, QStringLiteral("idle_") + mode));
-    if (!stations.back()->start(mode, server)) {
-      std::fprintf(stderr, "idle %s: the service did not start\n", qPrintable(mode));
-      return costs;
-    }
+    if (!stations.back()->start(mode, server)) return costs;
   }
   rt::TempDir work;
   TraceSession trace(server, work.file(QStringLiteral("trace.conf")));
