@@ -9,6 +9,7 @@
 // CTest runs the two as the setup and cleanup of the fixture the server tests require. A server
 // that cannot be started is said, and start still ends with 0: each test then starts a server
 // of its own and says itself why it cannot.
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -53,8 +54,16 @@ int keep(const QString& statePath) {
   state.password = server.password();
   state.dataDir = server.dataDir();
   if (!writeSharedServerState(statePath, state)) return 1;
-  const timespec lifetime{kLifetimeSeconds, 0};
-  sigtimedwait(&ending, nullptr, &lifetime);
+  // Until told to stop or the lifetime is over; a signal handled meanwhile (Qt's SIGCHLD) only
+  // interrupts the wait.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kLifetimeSeconds);
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::seconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    const timespec wait{static_cast<time_t>(left.count()), 0};
+    if (sigtimedwait(&ending, nullptr, &wait) > 0 || errno != EINTR) break;
+  }
   QFile::remove(statePath);
   return 0;  // the server stops with `server`
 }
