@@ -144,7 +144,8 @@ TEST_P(UnansweredWaits, ServiceEndsWithinFiveSecondsOrPrintsOnceTheServerAnswers
     }
     const QStringList printed = printedCodes(out.path());
     const QStringList after = queuedCodes(served.companyOnServer());
-    EXPECT_TRUE(labelBalance(before, printed, after).balanced());
+    EXPECT_TRUE(labelBalance(before, printed, after).balanced())
+        << program.standardError().toStdString();
     std::cout << "[ figures ] " << c.name << ": ended " << endMs << " ms after the signal, exit "
               << program.exitCode() << "; queued " << before.size() << ", printed "
               << printed.size() << ", still queued " << after.size() << "\n";
@@ -168,8 +169,10 @@ TEST_P(UnansweredWaits, ServiceEndsWithinFiveSecondsOrPrintsOnceTheServerAnswers
       },
       kWait))
       << program.standardError().toStdString();
+  // The program's log goes with a ledger that does not balance: it tells which runs printed what.
   EXPECT_TRUE(labelBalance(before, printedCodes(out.path()), queuedCodes(served.companyOnServer()))
-                  .balanced());
+                  .balanced())
+      << program.standardError().toStdString();
   EXPECT_EQ(errorLines(program.standardError()), 1) << program.standardError().toStdString();
   program.sendSignal(SIGTERM);
   ASSERT_TRUE(program.waitForExit(kEndMs));
