@@ -107,6 +107,17 @@ QString settlementName(Settlement how) {
   return QStringLiteral("not handed over");
 }
 
+// What a run did, in the column order a new row and a finished one share: labels, pages,
+// destination, title, outcome, error, from parameter `first` on.
+void bindRunFacts(Query& query, int first, const JournalEntry& entry) {
+  query.bind(first, qint64{entry.labels});
+  query.bind(first + 1, qint64{entry.pages});
+  query.bind(first + 2, entry.destination);
+  query.bind(first + 3, entry.title);
+  query.bind(first + 4, entry.outcome);
+  query.bind(first + 5, entry.error);
+}
+
 }  // namespace
 
 void JobJournal::Closer::operator()(sqlite3* db) const {
@@ -180,12 +191,7 @@ std::optional<qint64> JobJournal::record(JournalEntry entry, const QString& docu
   insert.bind(2, entry.company);
   insert.bind(3, entry.prefix);
   insert.bind(4, entry.priceList);
-  insert.bind(5, qint64{entry.labels});
-  insert.bind(6, qint64{entry.pages});
-  insert.bind(7, entry.destination);
-  insert.bind(8, entry.title);
-  insert.bind(9, entry.outcome);
-  insert.bind(10, entry.error);
+  bindRunFacts(insert, 5, entry);
   if (insert.step() != SQLITE_DONE) {
     fail(QString::fromUtf8(sqlite3_errmsg(db_.get())));
     return std::nullopt;
@@ -209,12 +215,7 @@ void JobJournal::finish(const JournalEntry& entry, const QString& document) {
   Query update(db_.get(), queries::kJournalFinish.c_str());
   const QDateTime time = entry.time.isValid() ? entry.time : QDateTime::currentDateTimeUtc();
   update.bind(1, time.toUTC().toString(Qt::ISODateWithMs));
-  update.bind(2, qint64{entry.labels});
-  update.bind(3, qint64{entry.pages});
-  update.bind(4, entry.destination);
-  update.bind(5, entry.title);
-  update.bind(6, entry.outcome);
-  update.bind(7, entry.error);
+  bindRunFacts(update, 2, entry);
   update.bind(8, entry.id);
   if (!update.ok() || update.step() != SQLITE_DONE) {
     fail(QString::fromUtf8(sqlite3_errmsg(db_.get())));

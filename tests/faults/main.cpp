@@ -1,6 +1,6 @@
-// Fault tests: each queues labels, provokes one way a print run can end badly (a refused job, a
-// signal, a closed window, a second station...) and counts the labels afterwards: printed plus
-// still queued must equal what was queued, and none may be both.
+// Fault tests (and the long soak run, tests/soak): each queues labels, provokes one way a print run
+// can end badly (a refused job, a signal, a closed window, a second station...) and counts the
+// labels afterwards: printed plus still queued must equal what was queued, and none may be both.
 
 #include <gtest/gtest.h>
 
