@@ -243,6 +243,8 @@ bool Tflabrions::reprintSelected() {
     if (!ticket) return false;
     const print::ReprintOutcome outcome = commands_->reprint(*id);
     refreshHistory();
+    // Said where the runs are said: a box would hold up the runs until somebody closed it.
+    if (outcome.ok) EstadoLinea->setReprint(outcome.text);
     if (!outcome.ok) messages_.showError(outcome.text);
     sent = outcome.ok;
   }

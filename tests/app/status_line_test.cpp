@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include "app/data_module.h"
+#include "app/job_history_list.h"
 #include "app/main_window.h"
 #include "app/run_status_line.h"
 #include "app/run_summary.h"
@@ -164,6 +165,29 @@ TEST_F(StatusLine, AfterAConnectionErrorShowsTheErrorAndTheLabelsStayQueued) {
   EXPECT_TRUE(QDir(out_.path()).isEmpty());
   const QString picture = QStringLiteral(RADEVORE_BINARY_DIR "/status-line-after-error.png");
   EXPECT_TRUE(window_->grab().save(picture)) << picture.toStdString();
+}
+
+// "Reimprimir" says what it did on the status line, where the runs are said.
+TEST_F(StatusLine, AReprintIsConfirmedUnderTheConnection) {
+  print::JournalEntry job;
+  job.id = 7;
+  job.time = QDateTime::currentDateTimeUtc();
+  job.prefix = "RT01";
+  job.outcome = "impreso";
+  commands_.onJobs = [&] { return std::vector<print::JournalEntry>{job}; };
+  qint64 reprinted = 0;
+  commands_.onReprint = [&](qint64 id) {
+    reprinted = id;
+    return print::ReprintOutcome{true, QStringLiteral("Trabajo 7 reimpreso en Zebra")};
+  };
+  window_->refreshHistory();
+  window_->history().selectJob(7);
+  ASSERT_TRUE(window_->reprintSelected());
+  EXPECT_EQ(reprinted, 7);
+  static const QRegularExpression confirmed(
+      QStringLiteral(R"(^Reimpresión \d\d:\d\d:\d\d: Trabajo 7 reimpreso en Zebra$)"));
+  EXPECT_TRUE(confirmed.match(lines().value(1)).hasMatch()) << lines().value(1).toStdString();
+  EXPECT_TRUE(messages_.entries.empty());
 }
 
 // A job that went to the default printer because the alias's printer is missing: the warning
