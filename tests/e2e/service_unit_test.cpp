@@ -174,11 +174,25 @@ TEST(ServiceUnit, WatchdogIsFedWhileTheServerIsFrozen) {
       QThread::msleep(10);
     }
   };
+  const qsizetype beforeFreeze = socket.receive().size();
   server.freeze();
   const qint64 frozenAt = clock.elapsed();
   watchFor(3 * kWatchdogMs / 2);
   server.thaw();
   const qint64 thawedAt = clock.elapsed();
+  // What systemctl status showed meanwhile: the lost connection, never "Conectado" beside a run
+  // that had none.
+  const QStringList frozenStatus =
+      socket.receive().mid(beforeFreeze).filter(QRegularExpression("^STATUS="));
+  EXPECT_FALSE(frozenStatus
+                   .filter(QRegularExpression("^STATUS=Conexión perdida con la compañía "
+                                              "001: .*no respondió en 2 s"))
+                   .isEmpty())
+      << frozenStatus.join('\n').toStdString();
+  for (const QString& status : frozenStatus) {
+    EXPECT_FALSE(status.startsWith("STATUS=Conectado") && status.contains("Sin conexión"))
+        << status.toStdString();
+  }
 
   // Pings every quarter period; a gap of half the period would be a loop that fed it.
   pings.insert(pings.begin(), frozenAt);
