@@ -151,6 +151,7 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   print::UserMessages& messages_;
   Login login_;
   StationCommands* commands_ = nullptr;
+  int previewedLabels_ = -1;  // the labels of the last preview run told, -1 before one
   // The key press FormKeyDown has handled, while it propagates up the parents, and the last
   // widget it reached.
   const QEvent* handledKey_ = nullptr;
