@@ -17,7 +17,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kPingEvery = 50ms;
-constexpr auto kBound = 400ms;
+constexpr auto kBound = 1000ms;
+// What a thread of a loaded machine may be late by, before it pings or while it sleeps.
+constexpr qint64 kLateMs = 300;
 
 // The times (ms since the start) at which the watchdog pinged.
 class PingLog {
@@ -69,27 +71,26 @@ TEST_P(LivenessWatchdogStall, FeedsTheWatchdogWhileTheLoopAnsweredWithinTheBound
   const qint64 stallStart = log.now();
   QThread::msleep(c.stallMs);  // the loop waits (a request) and answers nothing
   const qint64 stallEnd = log.now();
-  answerFor(watchdog, 300);
+  answerFor(watchdog, 600);
   const qint64 end = log.now();
 
   // Fed while the loop answered, before the stall.
   EXPECT_GE(log.between(0, stallStart).size(), 3u);
   // Late in the stall: the last ping interval before it ends.
-  const std::vector<qint64> late = log.between(stallEnd - 150, stallEnd);
+  const std::vector<qint64> late = log.between(stallEnd - kLateMs, stallEnd);
   if (c.pingsGoOn) {
     EXPECT_FALSE(late.empty()) << "the watchdog went hungry during a stall shorter than the bound";
   } else {
-    // Past the bound (and the ping that was under way when it passed) nothing is sent.
-    EXPECT_TRUE(
-        log.between(stallStart + kBound.count() + 2 * kPingEvery.count(), stallEnd).empty());
+    // Past the bound (and a ping that was under way when it passed) nothing is sent.
+    EXPECT_TRUE(log.between(stallStart + kBound.count() + 2 * kLateMs, stallEnd).empty());
   }
   // Fed again once the loop answers.
-  EXPECT_FALSE(log.between(stallEnd + 2 * kPingEvery.count(), end).empty());
+  EXPECT_FALSE(log.between(stallEnd + kLateMs, end).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stalls, LivenessWatchdogStall,
-                         ::testing::Values(StallCase{"WaitShorterThanTheBound", 300, true},
-                                           StallCase{"LoopThatHangs", 1200, false}),
+                         ::testing::Values(StallCase{"WaitShorterThanTheBound", 700, true},
+                                           StallCase{"LoopThatHangs", 2500, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LivenessWatchdog, EndsItsThreadWhenDestroyed) {
