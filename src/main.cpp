@@ -1,5 +1,6 @@
 // radevore: prints the shelf labels waiting in the ERP's company database.
 
+#include <QProcessEnvironment>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -7,11 +8,15 @@
 #include "app/command_line.h"
 #include "app/console_text.h"
 #include "app/journal_commands.h"
+#include "app/log_messages.h"
+#include "app/missing_password.h"
 #include "app/once_front_end.h"
 #include "app/program_session.h"
 #include "app/service_front_end.h"
+#include "app/service_notifier.h"
 #include "app/station.h"
 #include "app/termination_signals.h"
+#include "app/watchdog_limits.h"
 #include "app/window_front_end.h"
 #include "core/heap_settings.h"
 
@@ -25,8 +30,9 @@ QStringList rawArguments(int argc, char** argv) {
   return arguments;
 }
 
-std::unique_ptr<radevore::app::FrontEnd> frontEndFor(const CommandLine& line) {
-  if (line.service) return std::make_unique<radevore::app::ServiceFrontEnd>(line);
+std::unique_ptr<radevore::app::FrontEnd> frontEndFor(const CommandLine& line,
+                                                     const QStringList& serviceWarnings) {
+  if (line.service) return std::make_unique<radevore::app::ServiceFrontEnd>(line, serviceWarnings);
   if (line.once) return std::make_unique<radevore::app::OnceFrontEnd>(line);
   return std::make_unique<radevore::app::WindowFrontEnd>();
 }
@@ -34,13 +40,26 @@ std::unique_ptr<radevore::app::FrontEnd> frontEndFor(const CommandLine& line) {
 // The front end of the command line's mode over the station, until the message loop ends.
 // Every object of the run (connections, journal, report system, window) is destroyed before it
 // returns.
-int runFrontEnd(int argc, char** argv, const CommandLine& line, bool& endAtOnce) {
+int runFrontEnd(int argc, char** argv, const CommandLine& line, const QStringList& serviceWarnings,
+                bool& endAtOnce) {
   using namespace radevore;
-  const std::unique_ptr<app::FrontEnd> front = frontEndFor(line);
+  const std::unique_ptr<app::FrontEnd> front = frontEndFor(line, serviceWarnings);
   app::ProgramSession session(argc, argv, line.parameter(3), *front);
   const int status = app::Station(session, line, *front).exec();
   endAtOnce = front->endsWithoutClientTeardown();
   return status;
+}
+
+// An unattended run that cannot log in says why where its mode says things (the service's log
+// and status, standard error) instead of ending in silence.
+int refuseStart(const CommandLine& line, const QString& error) {
+  if (line.service) {
+    radevore::app::LogMessages().error(error);
+    radevore::app::ServiceNotifier::sendStatus(error);
+  } else {
+    radevore::app::writeText(stderr, error + u'\n');
+  }
+  return 1;
 }
 
 }  // namespace
@@ -55,7 +74,7 @@ int main(int argc, char** argv) {
 
   // The command line is read before Qt sees it, and Qt gets none of it: its own options
   // (-platform, -reverse...) must not take a position such as a password away.
-  const CommandLine line = app::parseCommandLine(rawArguments(argc, argv));
+  CommandLine line = app::parseCommandLine(rawArguments(argc, argv));
   switch (line.action) {
     case CommandLine::Action::Help:
     case CommandLine::Action::Version:
@@ -70,8 +89,15 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Run:
       break;
   }
+  const QString missingPassword =
+      app::missingPasswordError(line, QProcessEnvironment::systemEnvironment());
+  if (!missingPassword.isEmpty()) return refuseStart(line, missingPassword);
+  // A request that waits out its limit must not starve the unit's watchdog.
+  const QStringList serviceWarnings =
+      line.service ? app::fitLimitsToWatchdog(line, app::ServiceNotifier::watchdogPeriod())
+                   : QStringList();
   bool endAtOnce = false;
-  const int status = runFrontEnd(argc, argv, line, endAtOnce);
+  const int status = runFrontEnd(argc, argv, line, serviceWarnings, endAtOnce);
   if (endAtOnce) {
     // See OnceFrontEnd::endsWithoutClientTeardown.
     std::fflush(nullptr);

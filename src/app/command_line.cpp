@@ -11,8 +11,9 @@ namespace radevore::app {
 
 namespace {
 
+// All of them may be left out (the window opens); the first four go together.
 const QString kPositionsSyntax =
-    QStringLiteral("SERVER USER PASSWORD COMPANY [PREFIX [PRICE-LIST]]");
+    QStringLiteral("[SERVER USER PASSWORD COMPANY [PREFIX [PRICE-LIST]]]");
 const QString kPositions =
     QStringLiteral("Positions: ") + kPositionsSyntax +
     QStringLiteral(
@@ -23,11 +24,13 @@ const QString kPositions =
         "  COMPANY     company code: SERVER/datos/COMPANY/nexora.fdb\n"
         "  PREFIX      label prefix; given, the program logs in and prints at once\n"
         "  PRICE-LIST  price-list code; absent, the configured list is used\n"
+        "Without positions the window opens. --once, --service and --check need the first five.\n"
         "After \"--\" everything is a position, also a password that starts with \"-\".\n");
 
 // --history [N] or --reprint ID: the job journal's commands, which need no login.
 CommandLine journalCommand(const QCommandLineParser& parser, bool history, bool reprint,
-                           const QString& id, const QString& pdfDirectory, CommandLine line) {
+                           const QString& id, const QString& pdfDirectory, const QString& station,
+                           CommandLine line) {
   const QStringList positions = parser.positionalArguments();
   auto usage = [&line](const QString& error) {
     line.action = CommandLine::Action::UsageError;
@@ -36,6 +39,13 @@ CommandLine journalCommand(const QCommandLineParser& parser, bool history, bool 
   };
   if (history && reprint)
     return usage(QStringLiteral("--history and --reprint exclude each other"));
+  line.station = stationName(station);
+  if (line.station.contains(u'/') || line.station == QStringLiteral("..") ||
+      line.station == QStringLiteral(".")) {
+    return usage(QStringLiteral("--station necesita el nombre de una estación (radevore@NOMBRE), "
+                                "no \"%1\"")
+                     .arg(station));
+  }
   if (history) {
     if (positions.size() > 1) return usage(QStringLiteral("--history takes one number at most"));
     if (!positions.isEmpty()) {
@@ -77,7 +87,22 @@ QString readSeconds(const QCommandLineParser& parser, const QCommandLineOption& 
   return {};
 }
 
+// The event names of the --wake-on values: each may list several, separated by commas (one
+// variable of a station's environment file), and an empty value names none.
+QStringList wakeEventNames(const QStringList& values) {
+  QStringList names;
+  for (const QString& value : values) names += value.split(u',', Qt::SkipEmptyParts);
+  return names;
+}
+
 }  // namespace
+
+QString stationName(const QString& given) {
+  QString name = given;
+  if (name.startsWith(QStringLiteral("radevore@"))) name.remove(0, 9);
+  if (name.endsWith(QStringLiteral(".service"))) name.chop(8);
+  return name;
+}
 
 CommandLine parseCommandLine(const QStringList& arguments) {
   CommandLine line;
@@ -140,8 +165,13 @@ CommandLine parseCommandLine(const QStringList& arguments) {
       QStringLiteral("Sends the kept document of job ID again to the printer it went to (with "
                      "--pdf, copies it into DIR) and ends."),
       QStringLiteral("ID"));
+  const QCommandLineOption station(
+      QStringLiteral("station"),
+      QStringLiteral("With --history or --reprint: the job journal of the service radevore@NAME "
+                     "(its state folder) instead of the user's own."),
+      QStringLiteral("NAME"));
   parser.addOptions({help, version, pdf, once, service, preview, check, interval, wakeOn, dbTimeout,
-                     printTimeout, history, reprint});
+                     printTimeout, history, reprint, station});
   parser.addPositionalArgument(QStringLiteral("positions"),
                                QStringLiteral("The login and the print choices, below."),
                                kPositionsSyntax);
@@ -168,14 +198,18 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   if (parser.isSet(history) || parser.isSet(reprint)) {
     return journalCommand(parser, parser.isSet(history), parser.isSet(reprint),
                           parser.value(reprint), parser.isSet(pdf) ? parser.value(pdf) : QString(),
-                          line);
+                          parser.value(station), line);
+  }
+  if (parser.isSet(station)) {
+    line.action = CommandLine::Action::UsageError;
+    line.error = QStringLiteral("--station solo vale con --history o --reprint");
+    return line;
   }
   line.once = parser.isSet(once);
   line.service = parser.isSet(service);
   line.preview = parser.isSet(preview);
   line.check = parser.isSet(check);
-  // A one-shot start waits for nothing: the names are kept but never registered.
-  line.wakeOn = parser.values(wakeOn);
+  line.wakeOn = wakeEventNames(parser.values(wakeOn));
   if (parser.isSet(pdf)) {
     line.pdfDirectory = parser.value(pdf);
     if (line.pdfDirectory.isEmpty()) line.error = QStringLiteral("--pdf needs a folder");
@@ -191,6 +225,17 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   }
   if (line.error.isEmpty() && line.check && (line.service || line.preview)) {
     line.error = QStringLiteral("--check excludes --service and --preview");
+  }
+  if (line.error.isEmpty() && line.once && line.service) {
+    line.error = QStringLiteral(
+        "--once y --service se excluyen: --once imprime una vez y termina, --service imprime a "
+        "cada intervalo hasta que lo detengan");
+  }
+  if (line.error.isEmpty() && (line.once || line.check) && !line.wakeOn.isEmpty()) {
+    line.error =
+        QStringLiteral(
+            "--wake-on no vale con %1: una ejecución única no espera avisos de la base de datos")
+            .arg(line.check ? QStringLiteral("--check") : QStringLiteral("--once"));
   }
   if (line.error.isEmpty() && (line.once || line.service || line.check) &&
       line.parameter(5).isEmpty()) {

@@ -16,7 +16,9 @@ namespace radevore::app {
 //              stopped; every message is a time-stamped line on standard error.
 //   --interval SECONDS: the repeat timer's period (default 90).
 //   --wake-on EVENT (repeatable): a print run also starts as soon as the company database
-//                                 posts EVENT; the repeat timer goes on. --once waits for none.
+//                                 posts EVENT; the repeat timer goes on. A value may list
+//                                 several names separated by commas; an empty one names none.
+//                                 Not with --once or --check.
 //   --db-timeout SECONDS: how long a database request (the login too) may wait for the server's
 //                         answer (default 30).
 //   --print-timeout SECONDS: how long a request to the print scheduler (a job's hand-over too)
@@ -27,6 +29,7 @@ namespace radevore::app {
 //            finding on standard output) and ends.
 //   --history [N]: lists the last N print jobs of the job journal (default 20) and ends.
 //   --reprint ID: sends the kept document of job ID again (with --pdf, copies it) and ends.
+//   --station NAME (with --history or --reprint): the journal of the service radevore@NAME.
 //   --help, --version.
 struct CommandLine {
   enum class Action { Run, Help, Version, UsageError, History, Reprint };
@@ -44,8 +47,9 @@ struct CommandLine {
   int printTimeoutSeconds = 30;
   int historyCount = 20;
   qint64 reprintId = 0;
-  QString error;  // the usage error; empty when the line is sound
-  QString text;   // what --help or --version print
+  QString station;  // --station: the service instance whose journal --history/--reprint read
+  QString error;    // the usage error; empty when the line is sound
+  QString text;     // what --help or --version print
 
   // The positional parameter at `position`, "" when absent.
   QString parameter(int position) const { return parameters.value(position); }
@@ -54,6 +58,10 @@ struct CommandLine {
   // The event names to register: none for a one-shot start.
   QStringList wakeEvents() const { return once ? QStringList() : wakeOn; }
 };
+
+// The station of a service instance as --station takes it: "caja1", "radevore@caja1" or
+// "radevore@caja1.service" all name caja1.
+QString stationName(const QString& given);
 
 // `arguments` as the program got them, position 0 the program; Qt sees none of them.
 CommandLine parseCommandLine(const QStringList& arguments);

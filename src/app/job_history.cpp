@@ -20,7 +20,7 @@ QString historyLine(const print::JournalEntry& e) {
   return line;
 }
 
-HistoryOutcome historyText(print::JobJournal& journal, int count) {
+HistoryOutcome historyText(print::JobJournal& journal, int count, const QString& station) {
   QString reason;
   const std::optional<std::vector<print::JournalEntry>> entries = journal.read(count, reason);
   if (!entries) {
@@ -28,7 +28,10 @@ HistoryOutcome historyText(print::JobJournal& journal, int count) {
                        .arg(QDir::toNativeSeparators(journal.folder()), reason)};
   }
   QString text;
-  for (const print::JournalEntry& entry : *entries) text += historyLine(entry) + u'\n';
+  const QString stationColumn = station.isEmpty() ? QString() : station + QStringLiteral("  ");
+  for (const print::JournalEntry& entry : *entries) {
+    text += stationColumn + historyLine(entry) + u'\n';
+  }
   return {true, text};
 }
 

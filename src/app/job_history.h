@@ -16,7 +16,8 @@ struct HistoryOutcome {
 };
 
 // The last `count` jobs, newest first, one line each; a journal that cannot be read is said so
-// ("No se pudo leer el historial de trabajos en <folder>: <reason>").
-HistoryOutcome historyText(print::JobJournal& journal, int count);
+// ("No se pudo leer el historial de trabajos en <folder>: <reason>"). The jobs of a service's
+// journal each begin with its `station`, so that lines of several stations stay apart.
+HistoryOutcome historyText(print::JobJournal& journal, int count, const QString& station = {});
 
 }  // namespace radevore::app

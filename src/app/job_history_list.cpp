@@ -44,10 +44,11 @@ JobHistoryList::JobHistoryList(QWidget* parent)
   Lista->setFocusPolicy(Qt::NoFocus);
   Lista->header()->setStretchLastSection(true);
   Lista->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  // Destinations can be long file names: a column of its own width, shortened in the middle, so
-  // that the outcome and the title stay in view (the whole destination is the row's tip).
-  Lista->header()->setSectionResizeMode(Destination, QHeaderView::Interactive);
-  Lista->setColumnWidth(Destination, fontMetrics().horizontalAdvance(QStringLiteral("M")) * 12);
+  // Destinations can be long file names: the destination and the title share what the window
+  // gives beyond the short columns, so both widen with it, and a destination still too long is
+  // shortened in the middle (the whole destination is the row's tip).
+  Lista->header()->setSectionResizeMode(Destination, QHeaderView::Stretch);
+  Lista->header()->setSectionResizeMode(Title, QHeaderView::Stretch);
   Lista->setTextElideMode(Qt::ElideMiddle);
   Lista->setMinimumHeight(Lista->header()->sizeHint().height() +
                           kVisibleRows * (fontMetrics().height() + 4) + 2 * Lista->frameWidth());

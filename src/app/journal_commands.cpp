@@ -1,17 +1,32 @@
 #include "app/journal_commands.h"
 
+#include <QDir>
+
 #include "app/console_text.h"
 #include "app/job_history.h"
+#include "app/station_journal.h"
 #include "print/job_journal.h"
 #include "print/job_reprint.h"
 
 namespace radevore::app {
 
 int journalCommand(const CommandLine& line) {
-  print::JobJournal journal(print::defaultJournalFolder(),
+  QString folder = print::defaultJournalFolder();
+  if (!line.station.isEmpty()) {
+    // A service's journal, found by its instance name; never created by looking for it.
+    folder = stationJournalFolder(line.station);
+    const QString reason = actAsOwnerOf(folder);
+    if (!reason.isEmpty()) {
+      writeText(stderr,
+                QStringLiteral("No se pudo abrir el historial de la estación %1 en %2: %3\n")
+                    .arg(line.station, QDir::toNativeSeparators(folder), reason));
+      return 1;
+    }
+  }
+  print::JobJournal journal(folder,
                             [](const QString& warning) { writeText(stderr, warning + u'\n'); });
   if (line.action == CommandLine::Action::History) {
-    const HistoryOutcome history = historyText(journal, line.historyCount);
+    const HistoryOutcome history = historyText(journal, line.historyCount, line.station);
     if (!history.ok) {
       writeText(stderr, history.text + u'\n');
       return 1;

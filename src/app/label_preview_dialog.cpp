@@ -9,6 +9,13 @@
 
 namespace radevore::app {
 
+namespace {
+
+const QString kStillQueued =
+    QStringLiteral(". Los rótulos siguen en cola: se imprimen en la próxima impresión.");
+
+}  // namespace
+
 LabelPreviewDialog::LabelPreviewDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("VistaPreviaRotulos"));
   setWindowTitle(QStringLiteral("Vista previa de rótulos"));
@@ -45,12 +52,20 @@ LabelPreviewDialog::LabelPreviewDialog(QWidget* parent) : QDialog(parent) {
 print::PrintRunResult LabelPreviewDialog::draw(const Draw& draw) {
   const print::PrintRunResult result = draw(pages_);
   VistaPrevia->pagesChanged();
-  const int pages = pageCount();
-  Resumen->setText(
-      QStringLiteral("%1 %2. Los rótulos siguen en cola: se imprimen en la próxima impresión.")
-          .arg(pages)
-          .arg(pages == 1 ? QStringLiteral("página") : QStringLiteral("páginas")));
+  Resumen->setText(pagesText() + kStillQueued);
   return result;
+}
+
+void LabelPreviewDialog::showLabelCount(int labels) {
+  Resumen->setText(QStringLiteral("%1 %2, ").arg(labels).arg(
+                       labels == 1 ? QStringLiteral("rótulo") : QStringLiteral("rótulos")) +
+                   pagesText() + kStillQueued);
+}
+
+QString LabelPreviewDialog::pagesText() const {
+  const int pages = pageCount();
+  return QStringLiteral("%1 %2").arg(pages).arg(pages == 1 ? QStringLiteral("página")
+                                                           : QStringLiteral("páginas"));
 }
 
 }  // namespace radevore::app

@@ -26,10 +26,14 @@ class LabelPreviewDialog : public QDialog {
 
   // Runs `draw` once, now, for the dialog's pages.
   print::PrintRunResult draw(const Draw& draw);
+  // The heading with the labels the run drew as well as its pages.
+  void showLabelCount(int labels);
   int pageCount() const { return pages_.pageCount(); }
   const report::PreviewPages& pages() const { return pages_; }
 
  private:
+  QString pagesText() const;
+
   report::PreviewPages pages_;
   PreviewPagesView* VistaPrevia = nullptr;
   QLabel* Resumen = nullptr;

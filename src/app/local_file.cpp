@@ -66,7 +66,15 @@ LocalFile readLocalFile(const QString& path) {
   // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting for one.
   const Descriptor fd(
       ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0) return result;
+  if (fd.get() < 0) {
+    // An absent file is the usual "cannot open"; any other reason (a folder the program may not
+    // enter, a loop of links) is the system's to say.
+    if (errno != ENOENT) {
+      result.status = LocalFile::Status::ReadFailed;
+      result.error = systemError(path, errno);
+    }
+    return result;
+  }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLocalFileLimit)
     return result;

@@ -14,8 +14,9 @@ inline constexpr qint64 kLocalFileLimit = 1024 * 1024;
 struct LocalFile {
   enum class Status {
     Read,        // `bytes` holds the whole file
-    CannotOpen,  // absent, not a regular file, not readable, or larger than the limit
-    ReadFailed,  // opened, then reading failed; `error` holds the system's text
+    CannotOpen,  // absent, not a regular file, or larger than the limit
+    ReadFailed,  // opening (for another reason than absence) or reading failed; `error` holds
+                 // the system's text
   };
   Status status = Status::CannotOpen;
   QByteArray bytes;

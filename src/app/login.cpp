@@ -53,7 +53,7 @@ void Login::CiaExit() {
   const QString user = form_.userName();
   if (user.isEmpty()) return;
   const QString password = form_.password();
-  if (password.isEmpty()) return;
+  if (password.isEmpty() && !acceptEmptyPassword_) return;
 
   form_.showPanel(QStringLiteral("Conectando a la base de datos ") + company +
                   QStringLiteral(" ..."));

@@ -58,6 +58,9 @@ class Login {
   Login(LoginForm& form, Fdm& fdm, print::UserMessages& messages);
 
   void CiaExit();
+  // An unattended run on the embedded engine, which checks no password, logs in without one;
+  // the window's login waits for one.
+  void acceptEmptyPassword(bool accept) { acceptEmptyPassword_ = accept; }
   // The database's text of the last login that could not connect (or whose server stopped
   // answering); "" after one that did.
   const QString& lastError() const { return lastError_; }
@@ -67,6 +70,7 @@ class Login {
   Fdm& fdm_;
   print::UserMessages& messages_;
   QString lastError_;
+  bool acceptEmptyPassword_ = false;
 };
 
 }  // namespace radevore::app

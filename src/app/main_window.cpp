@@ -203,8 +203,11 @@ print::PrintRunResult Tflabrions::previewLabels() {
   // Not under a run or a reprint: the preview is a run of its own.
   if (commands_ == nullptr || !activities_.idle()) return print::PrintRunResult::Busy;
   auto dialog = std::make_unique<LabelPreviewDialog>(this);
+  previewedLabels_ = -1;
   const print::PrintRunResult result =
       dialog->draw([this](report::PreviewPages& pages) { return commands_->preview(pages); });
+  // The run has told its labels (showLastRun) before it returned.
+  if (previewedLabels_ >= 0) dialog->showLabelCount(previewedLabels_);
   const bool closing = afterActivity();
   // Only a preview that drew its pages is shown; the run has given its labels back either way.
   if (result != print::PrintRunResult::Previewed || closing) return result;
@@ -243,6 +246,8 @@ bool Tflabrions::reprintSelected() {
     if (!ticket) return false;
     const print::ReprintOutcome outcome = commands_->reprint(*id);
     refreshHistory();
+    // Said where the runs are said: a box would hold up the runs until somebody closed it.
+    if (outcome.ok) EstadoLinea->setReprint(outcome.text);
     if (!outcome.ok) messages_.showError(outcome.text);
     sent = outcome.ok;
   }
@@ -298,6 +303,7 @@ QString Tflabrions::statusText() const {
 }
 
 void Tflabrions::showLastRun(const RunSummary& summary) {
+  if (summary.result == print::PrintRunResult::Previewed) previewedLabels_ = summary.labels;
   EstadoLinea->setLastRun(summary);
 }
 

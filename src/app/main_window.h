@@ -63,6 +63,8 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   // The login sequence; while a print run is in progress it waits until the run has ended.
   void CiaExit();
   print::PrintRunResult SpeedButton3Click();
+  // See Login::acceptEmptyPassword.
+  void acceptEmptyPassword(bool accept) { login_.acceptEmptyPassword(accept); }
   // Something the window started (or the unattended start) is under way.
   bool runInProgress() const { return !activities_.idle(); }
   // F3: a preview run of the waiting labels in a preview dialog, which stays open once the run
@@ -149,6 +151,7 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   print::UserMessages& messages_;
   Login login_;
   StationCommands* commands_ = nullptr;
+  int previewedLabels_ = -1;  // the labels of the last preview run told, -1 before one
   // The key press FormKeyDown has handled, while it propagates up the parents, and the last
   // widget it reached.
   const QEvent* handledKey_ = nullptr;

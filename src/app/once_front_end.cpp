@@ -38,9 +38,16 @@ ConnectionKeeper::Notices OnceFrontEnd::outageNotices(Tflabrions&) {
   return notices;
 }
 
-void OnceFrontEnd::runEnded(Station&, print::PrintRunResult, const RunSummary& summary) {
+void OnceFrontEnd::runEnded(Station&, print::PrintRunResult result, const RunSummary& summary) {
   // The job went to the default printer: a warning, never a box that waits for somebody.
   if (!summary.warning.isEmpty()) errors_.showMessage(summary.warning);
+  // One line of what the run did: labels, pages, the printer or file and the job (a preview has
+  // said its own; errors are on standard error already).
+  using print::PrintRunResult;
+  if (result == PrintRunResult::Printed || result == PrintRunResult::NothingToPrint ||
+      result == PrintRunResult::TakenByAnotherStation) {
+    writeText(stdout, lastRunText(summary) + jobTag(summary) + u'\n');
+  }
 }
 
 void OnceFrontEnd::showCheck(const QString& text) {

@@ -6,9 +6,9 @@
 
 namespace radevore::app {
 
-// The one-shot run (--once): no window, messages and warnings on standard error, the format
-// check's findings on standard output, and the exit status of the one run: 0 when it printed or
-// found nothing to print.
+// The one-shot run (--once): no window, messages and warnings on standard error, one line of
+// what the run did (or the format check's findings) on standard output, and the exit status of
+// the one run: 0 when it printed or found nothing to print.
 class OnceFrontEnd : public FrontEnd {
  public:
   explicit OnceFrontEnd(const CommandLine& line) : line_(line) {}

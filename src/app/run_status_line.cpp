@@ -1,5 +1,7 @@
 #include "app/run_status_line.h"
 
+#include <QDateTime>
+
 #include "app/run_summary.h"
 
 namespace radevore::app {
@@ -34,6 +36,13 @@ void RunStatusLine::setLastRun(const RunSummary& summary) {
   lastRun_ = QStringLiteral("Última ejecución ") +
              summary.time.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(": ") + facts;
   if (!summary.warning.isEmpty()) lastRun_ += QStringLiteral("\nAviso: ") + summary.warning;
+  refresh();
+}
+
+void RunStatusLine::setReprint(const QString& text) {
+  lastRun_ = QStringLiteral("Reimpresión ") +
+             QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")) +
+             QStringLiteral(": ") + text;
   refresh();
 }
 

@@ -21,6 +21,8 @@ class RunStatusLine : public QLabel {
 
   void setConnection(const QString& text);
   void setLastRun(const RunSummary& summary);
+  // A reprint sent from the history list, as the last thing done: "Reimpresión HH:mm:ss: ...".
+  void setReprint(const QString& text);
   // Shown until the next call; the countdown is read anew.
   void refresh();
 

@@ -17,7 +17,19 @@ void ServiceFrontEnd::stoppedWithoutWaiting(const QString& text) const {
 }
 
 ConnectionKeeper::Notices ServiceFrontEnd::outageNotices(Tflabrions& window) {
-  return serviceOutageNotices(log_, window);
+  // The status line (systemctl status) follows the connection as the log does: never
+  // "Conectado" beside a run that had no connection.
+  ConnectionKeeper::Notices logged = serviceOutageNotices(log_, window);
+  ConnectionKeeper::Notices notices;
+  notices.outage = [&window, outage = std::move(logged.outage)](const QString& error) {
+    window.showConnectionLost(error);
+    if (outage) outage(error);
+  };
+  notices.back = [&window, back = std::move(logged.back)] {
+    window.showConnectionBack();
+    if (back) back();
+  };
+  return notices;
 }
 
 std::optional<ConnectionKeeper::Choices> ServiceFrontEnd::choicesAfterLogin() const {
@@ -35,6 +47,7 @@ void ServiceFrontEnd::started(Station& station) {
                 .arg(events.isEmpty() ? QString()
                                       : QStringLiteral(", y con cada aviso ") +
                                             events.join(QStringLiteral(", "))));
+  for (const QString& warning : startWarnings_) log_.warning(warning);
 }
 
 void ServiceFrontEnd::wakeRegistered(const QString& names) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QStringList>
 #include <optional>
+#include <utility>
 
 #include "app/command_line.h"
 #include "app/front_end.h"
@@ -15,7 +17,9 @@ namespace radevore::app {
 // systemd it says when it is up, what it is doing and that its event loop still turns.
 class ServiceFrontEnd : public FrontEnd {
  public:
-  explicit ServiceFrontEnd(const CommandLine& line) : line_(line) {}
+  // `startWarnings`: what the service says right after its start line (limits it lowered).
+  ServiceFrontEnd(const CommandLine& line, QStringList startWarnings = {})
+      : line_(line), startWarnings_(std::move(startWarnings)) {}
 
   bool showsWindow() const override { return false; }
   void stoppedWithoutWaiting(const QString& text) const override;
@@ -34,6 +38,7 @@ class ServiceFrontEnd : public FrontEnd {
 
  private:
   const CommandLine& line_;
+  const QStringList startWarnings_;
   LogMessages log_;
   Station* station_ = nullptr;
   std::optional<ServiceNotifier> notifier_;

@@ -8,6 +8,7 @@
 #include "app/currency_locale.h"
 #include "app/front_end.h"
 #include "app/installation_faces.h"
+#include "app/missing_password.h"
 #include "app/outage_notices.h"
 #include "app/program_session.h"
 #include "core/error.h"
@@ -61,6 +62,7 @@ Station::Station(ProgramSession& session, const CommandLine& line, FrontEnd& fro
              }) {
   fdm_.limitRequests(std::chrono::seconds(line.dbTimeoutSeconds), session.termination().ending());
   window_.setRepeatInterval(line.intervalSeconds * 1000);
+  window_.acceptEmptyPassword(emptyPasswordLogsIn(line));
   reports_->useFaces(faces_);
   run_.useFaces(faces_);
   checker_.useFaces(faces_);

@@ -35,7 +35,8 @@ bool RequestWatch::abandoned() const {
 
 DbError RequestWatch::noAnswerError() const {
   const std::lock_guard lock(mutex_);
-  const auto seconds = (waited_.count() + 999) / 1000;
+  // The limit, not the moment the watch woke after it: a 5 s limit is "5 s".
+  const auto seconds = (std::min(waited_, limit_).count() + 999) / 1000;
   return DbError(QStringLiteral("La base de datos %1 no respondió en %2 s; se cerró la conexión.")
                      .arg(database_)
                      .arg(seconds),

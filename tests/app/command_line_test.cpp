@@ -142,6 +142,26 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  90,
                  {}},
+        ModeCase{"OnceAndService",
+                 {"p", "--service", "--once", "s", "u", "k", "001", "RT01"},
+                 A::UsageError,
+                 true,
+                 90,
+                 {}},
+        ModeCase{"HistoryOfAStation",
+                 {"p", "--history", "--station", "radevore@caja1"},
+                 A::History,
+                 false,
+                 90,
+                 {}},
+        ModeCase{
+            "StationWithoutJournal", {"p", "--station", "caja1"}, A::UsageError, false, 90, {}},
+        ModeCase{"StationThatIsAPath",
+                 {"p", "--history", "--station", "../caja1"},
+                 A::UsageError,
+                 false,
+                 90,
+                 {}},
         ModeCase{"PreviewAsService",
                  {"p", "--preview", "--service", "--pdf", "/o", "s", "u", "k", "001", "RT01"},
                  A::UsageError,
@@ -149,6 +169,15 @@ INSTANTIATE_TEST_SUITE_P(
                  90,
                  {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A station is named as systemctl names its instance, or plainly.
+TEST(JournalCommands, StationIsTheInstanceName) {
+  for (const char* given : {"caja1", "radevore@caja1", "radevore@caja1.service"}) {
+    EXPECT_EQ(parseCommandLine({"p", "--history", "--station", given}).station, "caja1") << given;
+    EXPECT_EQ(parseCommandLine({"p", "--reprint", "4", "--station", given}).station, "caja1")
+        << given;
+  }
+}
 
 TEST(JournalCommands, ReadTheCountTheIdAndTheFolder) {
   EXPECT_EQ(parseCommandLine({"p", "--history"}).historyCount, kDefaultHistoryCount);
@@ -289,10 +318,27 @@ INSTANTIATE_TEST_SUITE_P(
                                  A::Run,
                                  {"a", "b"},
                                  {"a", "b"}},
-                      WakeOnCase{"OnceWaitsForNone",
+                      // A one-shot run would wait for no event: refused rather than ignored.
+                      WakeOnCase{"OnceRefused",
                                  {"p", "--once", "--wake-on", "a", "s", "u", "k", "001", "RT01"},
-                                 A::Run,
+                                 A::UsageError,
                                  {"a"},
+                                 {}},
+                      WakeOnCase{"CheckRefused",
+                                 {"p", "--check", "--wake-on", "a", "s", "u", "k", "001", "RT01"},
+                                 A::UsageError,
+                                 {"a"},
+                                 {}},
+                      // One variable of a station's environment file: several names, or none.
+                      WakeOnCase{"CommaList",
+                                 {"p", "--service", "--wake-on=a,b", "s", "u", "k", "001", "RT01"},
+                                 A::Run,
+                                 {"a", "b"},
+                                 {"a", "b"}},
+                      WakeOnCase{"EmptyNamesNone",
+                                 {"p", "--once", "--wake-on=", "s", "u", "k", "001", "RT01"},
+                                 A::Run,
+                                 {},
                                  {}},
                       WakeOnCase{"Missing", {"p", "--wake-on"}, A::UsageError, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });

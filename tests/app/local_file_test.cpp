@@ -26,7 +26,8 @@ struct FileKind {
   const char* name;
   std::function<void(const QString& path)> make;
   Status status;
-  QByteArray bytes;  // when read
+  QByteArray bytes;                           // when read
+  const char* reason = "Input/output error";  // the system's, when it failed
 };
 
 void PrintTo(const FileKind& c, std::ostream* os) {
@@ -63,6 +64,9 @@ const FileKind kKinds[] = {
     {"LinkToUnreadableMemory",
      [](const QString& p) { ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), p)); },
      Status::ReadFailed, ""},
+    // Exists and cannot be opened: the system says why (as a folder the program may not enter).
+    {"LinkLoop", [](const QString& p) { ASSERT_TRUE(QFile::link(p, p)); }, Status::ReadFailed, "",
+     "Too many levels of symbolic links"},
 };
 
 class LocalFileKinds : public ::testing::TestWithParam<FileKind> {
@@ -77,7 +81,7 @@ TEST_P(LocalFileKinds, ReadsOnlySmallRegularFilesAndReturnsPromptly) {
   EXPECT_EQ(file.status, GetParam().status);
   EXPECT_EQ(file.bytes, GetParam().bytes);
   if (file.status == Status::ReadFailed) {
-    EXPECT_EQ(file.error, path + QStringLiteral(": Input/output error"));
+    EXPECT_EQ(file.error, path + QStringLiteral(": ") + GetParam().reason);
   } else {
     EXPECT_TRUE(file.error.isEmpty());
   }
@@ -119,7 +123,7 @@ TEST_P(PrinterAliasFileKinds, LookupEndsAsTheFileAllows) {
         aliases.nombre_impresora(QStringLiteral("CAJA1"));
         FAIL() << "a read error gave a name";
       } catch (const FileReadError& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), path + QStringLiteral(": Input/output error"));
+        EXPECT_EQ(QString::fromUtf8(e.what()), path + QStringLiteral(": ") + GetParam().reason);
       }
       EXPECT_TRUE(messages.entries.empty());
       break;

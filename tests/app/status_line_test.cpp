@@ -6,10 +6,13 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QLabel>
 #include <QPixmap>
 #include <QRegularExpression>
 
 #include "app/data_module.h"
+#include "app/job_history_list.h"
+#include "app/label_preview_dialog.h"
 #include "app/main_window.h"
 #include "app/run_status_line.h"
 #include "app/run_summary.h"
@@ -164,6 +167,51 @@ TEST_F(StatusLine, AfterAConnectionErrorShowsTheErrorAndTheLabelsStayQueued) {
   EXPECT_TRUE(QDir(out_.path()).isEmpty());
   const QString picture = QStringLiteral(RADEVORE_BINARY_DIR "/status-line-after-error.png");
   EXPECT_TRUE(window_->grab().save(picture)) << picture.toStdString();
+}
+
+// "Reimprimir" says what it did on the status line, where the runs are said.
+TEST_F(StatusLine, AReprintIsConfirmedUnderTheConnection) {
+  print::JournalEntry job;
+  job.id = 7;
+  job.time = QDateTime::currentDateTimeUtc();
+  job.prefix = "RT01";
+  job.outcome = "impreso";
+  commands_.onJobs = [&] { return std::vector<print::JournalEntry>{job}; };
+  qint64 reprinted = 0;
+  commands_.onReprint = [&](qint64 id) {
+    reprinted = id;
+    return print::ReprintOutcome{true, QStringLiteral("Trabajo 7 reimpreso en Zebra")};
+  };
+  window_->refreshHistory();
+  window_->history().selectJob(7);
+  ASSERT_TRUE(window_->reprintSelected());
+  EXPECT_EQ(reprinted, 7);
+  static const QRegularExpression confirmed(
+      QStringLiteral(R"(^Reimpresión \d\d:\d\d:\d\d: Trabajo 7 reimpreso en Zebra$)"));
+  EXPECT_TRUE(confirmed.match(lines().value(1)).hasMatch()) << lines().value(1).toStdString();
+  EXPECT_TRUE(messages_.entries.empty());
+}
+
+// The preview's heading says the labels it drew as well as the pages, as the run told them.
+TEST_F(StatusLine, PreviewHeadingCountsTheLabels) {
+  commands_.onPreview = [this](report::PreviewPages&) {
+    RunSummary summary;
+    summary.time = QDateTime::currentDateTime();
+    summary.result = print::PrintRunResult::Previewed;
+    summary.prefix = "RT01";
+    summary.labels = 7;
+    window_->showLastRun(summary);
+    return print::PrintRunResult::Previewed;
+  };
+  ASSERT_EQ(window_->previewLabels(), print::PrintRunResult::Previewed);
+  const auto* dialog = window_->findChild<LabelPreviewDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  const auto* heading = dialog->findChild<QLabel*>("Resumen");
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->text(), "7 rótulos, " + QString::number(dialog->pageCount()) +
+                                 (dialog->pageCount() == 1 ? " página" : " páginas") +
+                                 ". Los rótulos siguen en cola: se imprimen en la próxima "
+                                 "impresión.");
 }
 
 // A job that went to the default printer because the alias's printer is missing: the warning

@@ -21,6 +21,7 @@
 #include "app_fixture.h"
 #include "report/preview_pages.h"
 #include "support/function_commands.h"
+#include "support/program_process.h"
 #include "support/recording_messages.h"
 
 namespace radevore::app {
@@ -156,6 +157,28 @@ TEST_F(WindowLayoutTest, TextsOfThePreviewButtonAndTheJobList) {
   // The list is read again and the selection stays on its job.
   window_->refreshHistory();
   EXPECT_EQ(window_->history().selectedJob(), std::optional<qint64>(3));
+}
+
+// A wider window gives the job list's destination and title more room; the short columns keep
+// theirs.
+TEST_F(WindowLayoutTest, JobListColumnsWidenWithTheWindow) {
+  auto* list = window_->findChild<QTreeWidget*>("Lista");
+  ASSERT_NE(list, nullptr);
+  auto widths = [&] {
+    QCoreApplication::processEvents();
+    std::vector<int> w;
+    for (int c = 0; c < list->columnCount(); ++c) w.push_back(list->columnWidth(c));
+    return w;
+  };
+  const std::vector<int> before = widths();
+  window_->resize(window_->width() + 400, window_->height());
+  ASSERT_TRUE(testing::waitUntil([&] { return widths() != before; }, 5000));
+  const std::vector<int> after = widths();
+  constexpr int kDestination = 5;
+  constexpr int kTitle = 7;
+  EXPECT_GT(after[kDestination], before[kDestination] + 100);
+  EXPECT_GT(after[kTitle], before[kTitle] + 100);
+  for (int c : {0, 1, 2, 3, 4, 6}) EXPECT_EQ(after[c], before[c]) << "column " << c;
 }
 
 struct PreviewKey {

@@ -193,7 +193,8 @@ TEST(RequestLimit, EndingCutsTheWaitToTheGrace) {
 }
 
 // The embedded engine's requests have the limit too: a statement that computes for long is
-// abandoned.
+// abandoned, and its error names the limit (the watch wakes a little after it: a 1 s limit is
+// not "2 s").
 TEST(RequestLimit, EmbeddedLongStatementIsAbandoned) {
   testing::ScratchDb scratch;
   ConnectionParams params = scratch.params();
@@ -207,6 +208,8 @@ TEST(RequestLimit, EmbeddedLongStatementIsAbandoned) {
     FAIL() << "the statement finished";
   } catch (const DbError& e) {
     EXPECT_TRUE(e.isNoAnswer()) << e.text().toStdString();
+    EXPECT_TRUE(e.text().contains(QStringLiteral("no respondió en 1 s;")))
+        << e.text().toStdString();
   }
   EXPECT_LT(waited.elapsed(), 1000 + kSlackMs);
 }

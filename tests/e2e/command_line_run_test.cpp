@@ -40,6 +40,15 @@ TEST(CommandLineRun, HelpNamesEveryOptionAndThePositions) {
   }
 }
 
+// Without positions the window opens: the usage line shows all of them as optional.
+TEST(CommandLineRun, HelpShowsThePositionsAsOptional) {
+  const Finished f = runProgram({"--help"});
+  const QString usage = f.out.section(u'\n', 0, 0);
+  EXPECT_TRUE(usage.startsWith("Usage: radevore [options]")) << usage.toStdString();
+  EXPECT_TRUE(usage.endsWith("[SERVER USER PASSWORD COMPANY [PREFIX [PRICE-LIST]]]"))
+      << usage.toStdString();
+}
+
 TEST(CommandLineRun, VersionEndsAtOnce) {
   const Finished f = runProgram({"--version"});
   EXPECT_EQ(f.exitCode, 0);
@@ -78,7 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"IntervalZero", {"--interval", "0"}, "interval"},
         UsageCase{"IntervalNegative", {"--interval=-5"}, "interval"},
         UsageCase{"ServiceWithoutPrefix", {"--service", "s", "u", "k", "001"}, "--service"},
-        UsageCase{"OnceWithoutPrefix", {"--once", "s", "u", "k", "001"}, "--once"}),
+        UsageCase{"OnceWithoutPrefix", {"--once", "s", "u", "k", "001"}, "--once"},
+        UsageCase{"OnceAndService",
+                  {"--service", "--once", "s", "u", "k", "001", "RT01"},
+                  "--once y --service se excluyen"},
+        UsageCase{"OnceWaitsForNoEvent",
+                  {"--once", "--wake-on", "radevore_RT01", "s", "u", "k", "001", "RT01"},
+                  "--wake-on no vale con --once"},
+        UsageCase{"StationOfNoJournal", {"--station", "caja1"}, "--station"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Positions after "--" are never options, not even a password that reads like one of the

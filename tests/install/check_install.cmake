@@ -38,7 +38,7 @@ foreach(line "ExecStart=${prefix}/bin/radevore --service " "EnvironmentFile=/etc
   endif()
 endforeach()
 
-foreach(file share/man/man1/radevore.1 etc/radevore/example.env lib/sysusers.d/radevore.conf)
+foreach(file share/man/man1/radevore.1.gz etc/radevore/example.env lib/sysusers.d/radevore.conf)
   if(NOT EXISTS "${prefix}/${file}")
     message(FATAL_ERROR "${file} was not installed")
   endif()
