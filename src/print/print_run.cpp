@@ -366,9 +366,12 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
   // failed or cancelled job leaves them waiting for the next run. The renderer reads them from
   // the open result as it draws, so the job holds a few hundred of them at a time. No message
   // box may wait for the user while the transaction holds them.
+  // A snapshot: a label another station's fetch took and committed after this one read it is an
+  // update conflict at its delete (read committed, the delete would find nothing, raise nothing,
+  // and both stations would print the label).
   if (held_) held_->hold();
   db::Transaction fetch =
-      company->startTransaction(db::TransactionMode::ReadWrite, fetchLockSeconds_);
+      company->startTransaction(db::TransactionMode::Snapshot, fetchLockSeconds_);
   try {
     labels::LabelRecordStream stream(*company, fetch, prefix, priceList);
     RemainingRecords remaining(stream);
