@@ -319,7 +319,8 @@ std::vector<InDoubtJob> JobJournal::inDoubt(const QString& company, const QStrin
     const QString owner = q.text(5);
     if (owner != owner_ && processIsRunning(owner)) continue;
     jobs.push_back(InDoubtJob{q.number(0), static_cast<int>(q.number(1)), q.text(2),
-                              q.number(3) != 0, fingerprintOf(q.bytes(4)), q.number(6) != 0});
+                              q.number(3) != 0, fingerprintOf(q.bytes(4)), q.number(6) != 0,
+                              q.text(7)});
   }
   return jobs;
 }

@@ -296,9 +296,10 @@ void PrintRun::settleDoubts(const Doubts& doubts, const std::vector<quint64>& pr
     const bool printedAgain =
         std::any_of(job.fingerprint.begin(), job.fingerprint.end(),
                     [&](quint64 label) { return printedNow.contains(label); });
-    if (!printedAgain && job.commitUnanswered) {
+    if (!printedAgain && job.commitUnanswered && !printedAgainElsewhere(job)) {
       // The commit reached the server, which carried it out after the program gave up on it:
-      // the labels left the queue once, with their job.
+      // the labels left the queue once, with their job. (Rolled back instead, they would have
+      // gone to another station's job, named after the same first label.)
       if (recorder_->settle(job.id, Settlement::CommittedLate)) {
         qCInfo(lcPrintRun).noquote() << "Job" << job.id
                                      << "was committed late by the database server; its labels "

@@ -66,7 +66,7 @@ inline constexpr StatementText kJournalSettle(
 // The jobs in doubt of a company and prefix, oldest first. Parameters: company, prefix.
 inline constexpr StatementText kJournalInDoubt(
     "select id, job_id, destination, pdf_file, fingerprint, owner,"
-    " hand_over = 'commit unanswered' from jobs"
+    " hand_over = 'commit unanswered', title from jobs"
     " where company = ? and prefix = ?"
     " and hand_over in ('handing over', 'handed over', 'commit unanswered')"
     " order by id");

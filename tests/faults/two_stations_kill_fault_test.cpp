@@ -1,9 +1,11 @@
-// Two stations on one prefix with journals of their own, one print scheduler: the first is
-// killed after its job was handed over and before its labels' commit (the database server frozen
-// under it, then gone with its machine, so the commit never happens), and its labels go back to
-// the queue. The second station prints them at once, knowing nothing of the first one's job;
-// the first one, started again, finds its job in doubt, its labels gone and not printed by
-// itself: it says the job may have printed twice. No label is printed twice without that word.
+// Two stations on one prefix with journals of their own, one print scheduler: the first one's
+// labels' commit does not happen after its job was handed over (the database server frozen under
+// it; the program killed, or its commit given up after --db-timeout; then the server gone with
+// its machine, as a thawed server that rolls the commit back), and its labels go back to the
+// queue. The second station prints them at once, knowing nothing of the first one's job; the
+// first one, started again, finds its job in doubt and its labels gone, and the scheduler holds a
+// later job named after the same first label: it says the job may have printed twice. No label
+// is printed twice without that word.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -39,10 +41,24 @@ print::JournalEntry job(const QString& state, qint64 id) {
   return journal.find(id).value_or(print::JournalEntry{});
 }
 
-TEST(TwoStationsAfterKill, NoLabelPrintsTwiceWithoutAWord) {
+enum class FirstStation { Killed, GaveUpItsCommit };
+
+struct StationsCase {
+  const char* name;
+  FirstStation first;
+};
+
+void PrintTo(const StationsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TwoStationsAfterKill : public ::testing::TestWithParam<StationsCase> {};
+
+TEST_P(TwoStationsAfterKill, NoLabelPrintsTwiceWithoutAWord) {
+  const StationsCase c = GetParam();
   ASSERT_EQ(sharedCupsServer().failure(), QString());
   CupsServer& cups = sharedCupsServer();
-  const QString queue = QStringLiteral("TwoStationsKill");
+  const QString queue = QStringLiteral("TwoStations%1").arg(c.name);
   cups.addZebraQueue(queue);
   cups.setDefault(queue);
   FirebirdServer server;
@@ -52,7 +68,9 @@ TEST(TwoStationsAfterKill, NoLabelPrintsTwiceWithoutAWord) {
   ASSERT_EQ(before.size(), kLabels);
   TempDir stateA;
   TempDir stateB;
-  const QStringList arguments{"--once", "--db-timeout",    "30",  served.serverText,
+  const QString limit =
+      c.first == FirstStation::Killed ? QStringLiteral("30") : QStringLiteral("2");
+  const QStringList arguments{"--once", "--db-timeout",    limit, served.serverText,
                               "SYSDBA", server.password(), "001", "RT01",
                               "4"};
 
@@ -64,12 +82,22 @@ TEST(TwoStationsAfterKill, NoLabelPrintsTwiceWithoutAWord) {
   server.freeze();
   cups.thaw();
   ASSERT_TRUE(atScheduler) << a.standardError().toStdString();
-  const bool handedOver =
-      waitUntil([&] { return lastJob(stateA.path()).handOver == "handed over"; }, kWait);
-  a.sendSignal(SIGKILL);
-  ASSERT_TRUE(a.waitForExit(kWait));
-  server.crash();
-  ASSERT_TRUE(server.startServer()) << server.reason().toStdString();
+  bool handedOver = false;
+  if (c.first == FirstStation::Killed) {
+    handedOver = waitUntil([&] { return lastJob(stateA.path()).handOver == "handed over"; }, kWait);
+    a.sendSignal(SIGKILL);
+    ASSERT_TRUE(a.waitForExit(kWait));
+    server.crash();
+    ASSERT_TRUE(server.startServer()) << server.reason().toStdString();
+  } else {
+    const bool ended = a.waitForExit(kWait);
+    handedOver = lastJob(stateA.path()).handOver == "commit unanswered";
+    ASSERT_TRUE(ended) << a.standardError().toStdString();
+    // A thawed server may still carry the commit out; this one goes down with it instead, as
+    // a server that rolls it back does.
+    server.crash();
+    ASSERT_TRUE(server.startServer()) << server.reason().toStdString();
+  }
   ASSERT_TRUE(handedOver) << a.standardError().toStdString();
   const print::JournalEntry killed = lastJob(stateA.path());
   const QString killedSaid = a.standardError();
@@ -113,10 +141,16 @@ TEST(TwoStationsAfterKill, NoLabelPrintsTwiceWithoutAWord) {
   EXPECT_EQ(twice, announced);
   EXPECT_EQ(lost, 0);
   EXPECT_TRUE(after.isEmpty());
-  std::cout << "[ figures ] queued " << before.size() << ", printed " << printed.size()
-            << ", twice " << twice << " (announced " << announced << ", silent "
+  std::cout << "[ figures ] " << c.name << ": queued " << before.size() << ", printed "
+            << printed.size() << ", twice " << twice << " (announced " << announced << ", silent "
             << twice - announced << "), lost " << lost << ", still queued " << after.size() << "\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Stations, TwoStationsAfterKill,
+                         ::testing::Values(StationsCase{"FirstKilled", FirstStation::Killed},
+                                           StationsCase{"FirstGaveUpItsCommit",
+                                                        FirstStation::GaveUpItsCommit}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace radevore::testing

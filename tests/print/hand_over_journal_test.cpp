@@ -164,7 +164,7 @@ TEST_P(SkippedLabels, ComeOffTheStartOfTheFetchOnlyWhenTheyMatch) {
   const SkipCase& c = GetParam();
   std::vector<InDoubtJob> jobs;
   for (const QStringList& articles : c.jobs)
-    jobs.push_back(InDoubtJob{1, 1, {}, false, fingerprintOf(articles)});
+    jobs.push_back(InDoubtJob{1, 1, {}, false, fingerprintOf(articles), false, {}});
   std::vector<const InDoubtJob*> pointers;
   for (const InDoubtJob& job : jobs) pointers.push_back(&job);
 
