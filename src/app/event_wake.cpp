@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include "app/queries.h"
 #include "db/attachment.h"
 #include "db/db_error.h"
 
@@ -70,6 +71,13 @@ void EventWake::renew(db::Attachment& company) {
     // While the event connection is lost the server is likely gone: the outage is said by the
     // runs, and the retries go on.
     if (lost_) return;
+    // A registration that fails because the connection itself is gone is an outage, not a
+    // refusal: a run starts now to find it (and says it), and the retries follow, instead of
+    // leaving it to the repeat timer.
+    if (connectionBroken(company)) {
+      lost();
+      return;
+    }
     report(QStringLiteral("No se pudo registrar el aviso %1 en la base de datos: %2")
                .arg(names_.join(QStringLiteral(", ")), e.text()));
     return;
@@ -78,6 +86,16 @@ void EventWake::renew(db::Attachment& company) {
   retry_.stop();
   nextRetry_ = kFirstRetry;
   if (hooks_.listening) hooks_.listening(names_.join(QStringLiteral(", ")));
+}
+
+bool EventWake::connectionBroken(db::Attachment& company) {
+  if (!company.isOpen() || company.abandoned()) return true;
+  try {
+    company.query(queries::kConnectionProbe);
+    return false;
+  } catch (const db::DbError&) {
+    return true;
+  }
 }
 
 void EventWake::delivered() {

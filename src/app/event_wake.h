@@ -22,9 +22,10 @@ namespace radevore::app {
 // --wake-on (a trigger on the queue table does it for each new label), through WakeSchedule. The
 // registration belongs to one login of the company connection: renew() registers again after
 // every new login or reconnect, and the server's first answer to it starts one run (what was
-// committed before it is not counted). A name or registration that fails is reported once and left
-// to the repeat timer, which goes on regardless. When the client says the event connection is
-// gone (server stopped, network lost), runs are started at growing intervals until one of them
+// committed before it is not counted). A name or registration that the server refuses is reported
+// once and left to the repeat timer, which goes on regardless; one that fails because the
+// connection is gone counts as a lost event connection. When the client says the event connection
+// is gone (server stopped, network lost), runs are started at growing intervals until one of them
 // has logged in again and the names are registered on the new connection.
 //
 // Everything here runs on the thread of the window's message loop: the listener's client
@@ -64,6 +65,7 @@ class EventWake : public QObject {
   void delivered();
   void lost();
   void report(const QString& text);
+  static bool connectionBroken(db::Attachment& company);
 
   QStringList names_;  // those that can be registered
   Hooks hooks_;

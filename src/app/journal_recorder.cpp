@@ -93,6 +93,10 @@ void JournalRecorder::handedOver(qint64 row, int jobId, const QString& destinati
   journal_.handedOver(row, jobId, destination);
 }
 
+void JournalRecorder::commitUnanswered(qint64 row) {
+  journal_.commitUnanswered(row);
+}
+
 bool JournalRecorder::settle(qint64 row, print::Settlement how) {
   return journal_.settle(row, how);
 }

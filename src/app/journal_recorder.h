@@ -34,6 +34,7 @@ class JournalRecorder : public print::JobRecorder {
   std::optional<qint64> handingOver(const print::HandOverFacts& job) override;
   void jobCreated(qint64 row, int jobId) override;
   void handedOver(qint64 row, int jobId, const QString& destination) override;
+  void commitUnanswered(qint64 row) override;
   bool settle(qint64 row, print::Settlement how) override;
   std::vector<print::InDoubtJob> inDoubt(const QString& prefix) override;
 

@@ -46,6 +46,17 @@ QString LogMessages::journalLine(Level level, const QString& text) {
   return QLatin1String(kPriorities[static_cast<int>(level)]) + oneLine(text);
 }
 
+void LogMessages::error(const QString& text) {
+  const RepeatedErrors::Lines lines = repeated_.error(text, QDateTime::currentDateTimeUtc());
+  if (lines.ended) write(Level::Error, *lines.ended);
+  if (lines.show) write(Level::Error, text);
+}
+
+void LogMessages::cleared() {
+  if (const std::optional<QString> line = repeated_.cleared())
+    write(Level::Info, QStringLiteral("Resuelto: ") + *line);
+}
+
 void LogMessages::write(Level level, const QString& text) {
   const QString text8 =
       toJournal_ ? journalLine(level, text) : line(QDateTime::currentDateTimeUtc(), level, text);

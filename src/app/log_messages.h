@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "app/repeated_errors.h"
 #include "print/user_messages.h"
 
 namespace radevore::app {
@@ -25,7 +26,11 @@ class LogMessages : public print::UserMessages {
 
   void info(const QString& text) { write(Level::Info, text); }
   void warning(const QString& text) { write(Level::Warning, text); }
-  void error(const QString& text) { write(Level::Error, text); }
+  // An error that came last time too is not written again: it is counted, and written with
+  // its count and since when once another error comes or cleared() says its cause is gone.
+  void error(const QString& text);
+  // What failed before works again (a run went well).
+  void cleared();
 
   // Plain messages are conditions somebody should look at; the other two are errors.
   void showMessage(const QString& text) override { warning(text); }
@@ -36,6 +41,7 @@ class LogMessages : public print::UserMessages {
   void write(Level level, const QString& text);
 
   bool toJournal_ = false;
+  RepeatedErrors repeated_;
 };
 
 }  // namespace radevore::app

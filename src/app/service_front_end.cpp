@@ -68,6 +68,9 @@ void ServiceFrontEnd::runEnded(Station& station, print::PrintRunResult result,
   if (!summary.warning.isEmpty()) log_.warning(summary.warning + tag);
   // The service's news is each job handed over; its errors and messages are logged already.
   if (result == print::PrintRunResult::Printed) log_.info(lastRunText(summary) + tag);
+  // A run that did not fail ends the errors that repeated run after run.
+  if (result != print::PrintRunResult::Failed && result != print::PrintRunResult::Busy)
+    log_.cleared();
 }
 
 void ServiceFrontEnd::startFinished(const UnattendedOutcome& outcome, int) {

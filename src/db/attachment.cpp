@@ -70,11 +70,18 @@ std::vector<unsigned char> buildDpb(const ConnectionParams& p, int pageSize = 0,
   return {bytes, bytes + dpb->getBufferLength(&st)};
 }
 
-// Read committed, record version, wait on locks (at most lockTimeout seconds when it is above 0).
+// Read committed, record version (or a snapshot), wait on locks (at most lockTimeout seconds when
+// it is above 0).
 std::vector<unsigned char> buildTpb(TransactionMode mode, int lockTimeout) {
-  std::vector<unsigned char> tpb{
-      isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait,
-      static_cast<unsigned char>(mode == TransactionMode::ReadOnly ? isc_tpb_read : isc_tpb_write)};
+  std::vector<unsigned char> tpb{isc_tpb_version3};
+  if (mode == TransactionMode::Snapshot) {
+    tpb.push_back(isc_tpb_concurrency);
+  } else {
+    tpb.insert(tpb.end(), {isc_tpb_read_committed, isc_tpb_rec_version});
+  }
+  tpb.insert(tpb.end(),
+             {isc_tpb_wait, static_cast<unsigned char>(
+                                mode == TransactionMode::ReadOnly ? isc_tpb_read : isc_tpb_write)});
   if (lockTimeout > 0) {
     const auto seconds = static_cast<std::uint32_t>(lockTimeout);
     tpb.insert(tpb.end(), {isc_tpb_lock_timeout, 4});

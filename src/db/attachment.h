@@ -44,6 +44,10 @@ bool isServerDatabase(const QString& database);
 enum class TransactionMode {
   ReadWrite,  // read committed, record version, wait on locks
   ReadOnly,   // the same, read only
+  // Concurrency (snapshot), read-write, wait on locks: rows are read as they stood when the
+  // transaction started, so a row another transaction changed or deleted since, and committed,
+  // is an update conflict rather than a row silently gone from under a delete.
+  Snapshot,
 };
 
 // One attachment to a database. Movable, closes itself on destruction.

@@ -18,4 +18,12 @@ bool DbError::isLockConflict() const {
                       text().startsWith(QLatin1String("cannot update erased record")));
 }
 
+bool DbError::answerLost() const {
+  static const long kLost[] = {isc_network_error, isc_net_read_err, isc_net_write_err,
+                               isc_lost_db_connection, isc_conn_lost};
+  return isNoAnswer() || std::any_of(codes_.begin(), codes_.end(), [](long code) {
+           return std::find(std::begin(kLost), std::end(kLost), code) != std::end(kLost);
+         });
+}
+
 }  // namespace radevore::db

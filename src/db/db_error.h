@@ -26,6 +26,9 @@ class DbError : public Error {
   bool isLockConflict() const;
   // The server did not answer in time: the connection is closed, nothing of it was committed.
   bool isNoAnswer() const { return kind_ == Kind::NoAnswer; }
+  // No answer came to the request: it ran past its time limit, or the connection broke under
+  // it. What the server did with a request it had already received is not known.
+  bool answerLost() const;
 
  private:
   std::vector<long> codes_;

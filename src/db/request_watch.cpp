@@ -35,8 +35,9 @@ bool RequestWatch::abandoned() const {
 
 DbError RequestWatch::noAnswerError() const {
   const std::lock_guard lock(mutex_);
-  // The limit, not the moment the watch woke after it: a 5 s limit is "5 s".
-  const auto seconds = (std::min(waited_, limit_).count() + 999) / 1000;
+  // The limit it ran past, as the user set it; once the program was ending, the time it waited.
+  const auto said = byLimit_ ? limit_ : waited_;
+  const auto seconds = (said.count() + 999) / 1000;
   return DbError(QStringLiteral("La base de datos %1 no respondió en %2 s; se cerró la conexión.")
                      .arg(database_)
                      .arg(seconds),
@@ -80,6 +81,7 @@ void RequestWatch::watch(std::stop_token stop) {
     }
     if (stop.stop_requested()) break;
     abandoned_ = true;
+    byLimit_ = due == started + limit_;
     waited_ = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_);
     fb::Status status;
     try {

@@ -50,7 +50,8 @@ class RequestWatch {
 
   // A request ran out of time and the attachment was closed.
   bool abandoned() const;
-  // "La base de datos ... no respondió en N s."
+  // "La base de datos ... no respondió en N s.": N is the limit, or the time the request waited
+  // when the program's end cut it short.
   DbError noAnswerError() const;
 
  private:
@@ -73,6 +74,7 @@ class RequestWatch {
   std::optional<Clock::time_point> ending_;
   bool abandoned_ = false;
   std::chrono::milliseconds waited_{0};  // how long the abandoned request waited
+  bool byLimit_ = false;                 // it ran past limit_ (not the ending's grace)
 
   std::stop_callback<std::function<void()>> onEnding_;
   std::jthread thread_;  // last: started once everything above is there

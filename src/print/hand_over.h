@@ -27,6 +27,9 @@ struct InDoubtJob {
   QString destination;
   bool pdfFile = false;
   std::vector<quint64> fingerprint;
+  // Its labels' commit was sent and never answered: the server may have carried it out later.
+  bool commitUnanswered = false;
+  QString title;  // the job's name at the scheduler
 };
 
 // How a job in doubt is settled.

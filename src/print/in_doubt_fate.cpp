@@ -5,6 +5,7 @@
 
 #include "core/error.h"
 #include "report/scheduler_job_state.h"
+#include "report/scheduler_later_jobs.h"
 
 namespace radevore::print {
 
@@ -34,6 +35,11 @@ bool wasHandedOver(const InDoubtJob& job) {
                     .arg(job.destination, answer.reason));
   }
   return answer.state == report::SchedulerJobState::Kept;
+}
+
+bool printedAgainElsewhere(const InDoubtJob& job) {
+  if (job.pdfFile || job.jobId <= 0) return false;
+  return report::laterJobNamed(job.jobId, job.title, kAskTimeout).value_or(true);
 }
 
 }  // namespace radevore::print

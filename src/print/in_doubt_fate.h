@@ -11,4 +11,10 @@ namespace radevore::print {
 // when the scheduler cannot be asked, so that nothing prints until it can.
 bool wasHandedOver(const InDoubtJob& job);
 
+// Whether the labels of a job in doubt, gone from the queue and not printed again by this
+// station, may have been printed by another station: the scheduler has a later job of the same
+// name (a job is named after its first label, and labels that went back to the queue come first
+// in it), or the scheduler cannot be asked. A job written as a PDF file has no scheduler to ask.
+bool printedAgainElsewhere(const InDoubtJob& job);
+
 }  // namespace radevore::print

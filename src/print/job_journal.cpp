@@ -285,6 +285,15 @@ void JobJournal::handedOver(qint64 id, int jobId, const QString& destination) {
     fail(QString::fromUtf8(sqlite3_errmsg(db_.get())));
 }
 
+void JobJournal::commitUnanswered(qint64 id) {
+  if (!open()) return;
+  flushWrites(true);
+  Query update(db_.get(), queries::kJournalCommitUnanswered.c_str());
+  update.bind(1, id);
+  if (!update.ok() || update.step() != SQLITE_DONE)
+    fail(QString::fromUtf8(sqlite3_errmsg(db_.get())));
+}
+
 bool JobJournal::settle(qint64 id, Settlement how) {
   if (!open()) return false;
   flushWrites(false);
@@ -310,7 +319,8 @@ std::vector<InDoubtJob> JobJournal::inDoubt(const QString& company, const QStrin
     const QString owner = q.text(5);
     if (owner != owner_ && processIsRunning(owner)) continue;
     jobs.push_back(InDoubtJob{q.number(0), static_cast<int>(q.number(1)), q.text(2),
-                              q.number(3) != 0, fingerprintOf(q.bytes(4))});
+                              q.number(3) != 0, fingerprintOf(q.bytes(4)), q.number(6) != 0,
+                              q.text(7)});
   }
   return jobs;
 }

@@ -27,8 +27,9 @@ struct JournalEntry {
   QString outcome;      // "printed", "failed", "cancelled" or "reprint"
   QString error;        // the error text of a failed job
   QString document;     // the kept copy of the printed document; "" when none is kept
-  // How far its hand-over got: "" (none began), "handing over", "handed over" (both: in doubt),
-  // "committed", "committed late", "printed again", "not handed over".
+  // How far its hand-over got: "" (none began), "handing over", "handed over", "commit
+  // unanswered" (the three: in doubt), "committed", "committed late", "printed again", "not
+  // handed over".
   QString handOver;
 };
 
@@ -65,6 +66,9 @@ class JobJournal {
   void jobCreated(qint64 id, int jobId);
   // The scheduler accepted the job (or its PDF file got its final name).
   void handedOver(qint64 id, int jobId, const QString& destination);
+  // The labels' commit after the hand-over got no answer (flushed): the server may still carry
+  // it out.
+  void commitUnanswered(qint64 id);
   // Settles a job in doubt (not flushed: lost to a power cut, the job is found again in doubt);
   // false when it is no longer in doubt (another process settled it).
   bool settle(qint64 id, Settlement how);

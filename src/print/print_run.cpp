@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <unordered_set>
 
 #include "db/attachment.h"
 #include "db/db_error.h"
@@ -123,6 +124,10 @@ class JournalledHandOver : public report::HandOverWatch {
   void accepted(const report::HandedOverJob& job) override {
     accepted_ = true;
     if (row_) recorder_->handedOver(*row_, job.jobId, job.destination);
+  }
+  // The commit of the run's labels went out and its answer never came.
+  void commitUnanswered() {
+    if (recorder_ != nullptr && row_ && accepted_) recorder_->commitUnanswered(*row_);
   }
   // The run's labels are off the queue.
   void committed() {
@@ -256,35 +261,28 @@ QString PrintRun::stateOfPrinter(const QString& printer) const {
   return report::healthWarning(printers_.health(printer));
 }
 
-PrintRun::CommittedLate PrintRun::skipHandedOverDoubts(const std::vector<InDoubtJob>& doubts,
-                                                       const std::vector<bool>& handedOverFlags,
-                                                       RemainingRecords& remaining) {
+PrintRun::Doubts PrintRun::skipHandedOverDoubts(const std::vector<InDoubtJob>& doubts,
+                                                const std::vector<bool>& handedOverFlags,
+                                                RemainingRecords& remaining) {
   // The labels a job in doubt handed over come off the start of the fetch when it starts with
-  // them; every other job in doubt has its labels printed again, and the user is told.
+  // them; what became of every other job in doubt is known once the run has printed.
   std::vector<const InDoubtJob*> handedOver;
   for (size_t i = 0; i < doubts.size(); ++i) {
     if (handedOverFlags[i]) handedOver.push_back(&doubts[i]);
   }
   const std::vector<bool> skipped = remaining.skipHandedOver(handedOver);
-  CommittedLate late;
+  Doubts sorted;
   for (const InDoubtJob& job : doubts) {
     const auto taken = std::find(handedOver.begin(), handedOver.end(), &job);
-    if (taken != handedOver.end() && skipped[static_cast<size_t>(taken - handedOver.begin())]) {
-      late.push_back(job);
-    } else {
-      // Settled once the user has been told: a program that dies first tells it again.
-      notices_ << QStringLiteral(
-                      "El trabajo %1 pudo imprimirse dos veces: sus rótulos volvieron "
-                      "a la cola y se imprimen de nuevo")
-                      .arg(job.id);
-      printedAgain_.push_back(job.id);
-    }
+    const bool skip =
+        taken != handedOver.end() && skipped[static_cast<size_t>(taken - handedOver.begin())];
+    (skip ? sorted.skipped : sorted.others).push_back(job);
   }
-  return late;
+  return sorted;
 }
 
-void PrintRun::settleCommittedLate(const CommittedLate& jobs) {
-  for (const InDoubtJob& job : jobs) {
+void PrintRun::settleDoubts(const Doubts& doubts, const std::vector<quint64>& printed) {
+  for (const InDoubtJob& job : doubts.skipped) {
     if (recorder_->settle(job.id, Settlement::CommittedLate)) {
       notices_ << QStringLiteral(
                       "El trabajo %1 ya estaba en la impresora: sus %2 rótulos no se "
@@ -292,6 +290,29 @@ void PrintRun::settleCommittedLate(const CommittedLate& jobs) {
                       .arg(job.id)
                       .arg(job.fingerprint.size());
     }
+  }
+  const std::unordered_set<quint64> printedNow(printed.begin(), printed.end());
+  for (const InDoubtJob& job : doubts.others) {
+    const bool printedAgain =
+        std::any_of(job.fingerprint.begin(), job.fingerprint.end(),
+                    [&](quint64 label) { return printedNow.contains(label); });
+    if (!printedAgain && job.commitUnanswered && !printedAgainElsewhere(job)) {
+      // The commit reached the server, which carried it out after the program gave up on it:
+      // the labels left the queue once, with their job. (Rolled back instead, they would have
+      // gone to another station's job, named after the same first label.)
+      if (recorder_->settle(job.id, Settlement::CommittedLate)) {
+        qCInfo(lcPrintRun).noquote() << "Job" << job.id
+                                     << "was committed late by the database server; its labels "
+                                        "were printed once";
+      }
+      continue;
+    }
+    // Settled once the user has been told: a program that dies first tells it again.
+    notices_ << QStringLiteral(
+                    "El trabajo %1 pudo imprimirse dos veces: sus rótulos volvieron "
+                    "a la cola y se imprimen de nuevo")
+                    .arg(job.id);
+    printedAgain_.push_back(job.id);
   }
 }
 
@@ -366,16 +387,19 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
   // failed or cancelled job leaves them waiting for the next run. The renderer reads them from
   // the open result as it draws, so the job holds a few hundred of them at a time. No message
   // box may wait for the user while the transaction holds them.
+  // A snapshot: a label another station's fetch took and committed after this one read it is an
+  // update conflict at its delete (read committed, the delete would find nothing, raise nothing,
+  // and both stations would print the label).
   if (held_) held_->hold();
   db::Transaction fetch =
-      company->startTransaction(db::TransactionMode::ReadWrite, fetchLockSeconds_);
+      company->startTransaction(db::TransactionMode::Snapshot, fetchLockSeconds_);
   try {
     labels::LabelRecordStream stream(*company, fetch, prefix, priceList);
     RemainingRecords remaining(stream);
     const FetchedLabels fetched(stream, remaining, finished_.labels);
     stream.onBatch([&answers](const QStringList& articles) { answers.expectArticles(articles); });
 
-    const CommittedLate committedLate = skipHandedOverDoubts(doubts, doubtHandedOver, remaining);
+    const Doubts sortedDoubts = skipHandedOverDoubts(doubts, doubtHandedOver, remaining);
 
     const labels::LabelRecord* first = remaining.peek();
     if (first == nullptr) {
@@ -383,7 +407,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
         fetch.rollback();
       } else {
         fetch.commit();
-        settleCommittedLate(committedLate);
+        settleDoubts(sortedDoubts, {});
       }
       return PrintRunResult::NothingToPrint;
     }
@@ -459,9 +483,14 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
     }
     // A commit that fails (the server went away during it) leaves the job in doubt: whether its
     // labels are off the queue is for the next run to find out.
-    fetch.commit();
+    try {
+      fetch.commit();
+    } catch (const db::DbError& e) {
+      if (e.answerLost()) journalled.commitUnanswered();
+      throw;
+    }
     journalled.committed();
-    settleCommittedLate(committedLate);
+    settleDoubts(sortedDoubts, fingerprinted.fingerprint());
 
     // The scheduler took the job: it is handed over, whatever the queue's state now. That state
     // replaces the one read before the job.

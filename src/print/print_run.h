@@ -106,15 +106,22 @@ class PrintRun {
   PrintRunResult runOnce(db::Attachment* company, report::ReportSystem& reports, bool preview);
   // The warning for the printer's state ("" when it is ready), for a job that goes to a printer.
   QString stateOfPrinter(const QString& printer) const;
-  // Jobs in doubt whose labels come off the queue with this run's commit.
-  using CommittedLate = std::vector<InDoubtJob>;
-  // Skips, at the start of the fetch, the labels of the jobs in doubt that were handed over;
-  // the others are printed again, and the user is told. Returns the skipped ones.
-  CommittedLate skipHandedOverDoubts(const std::vector<InDoubtJob>& doubts,
+  // The jobs in doubt of a run: those whose labels come off the queue with this run's commit,
+  // unprinted, and the others, settled by what the run printed.
+  struct Doubts {
+    std::vector<InDoubtJob> skipped;
+    std::vector<InDoubtJob> others;
+  };
+  // Skips, at the start of the fetch, the labels of the jobs in doubt that were handed over.
+  static Doubts skipHandedOverDoubts(const std::vector<InDoubtJob>& doubts,
                                      const std::vector<bool>& handedOverFlags,
                                      RemainingRecords& remaining);
-  // Settles them once the run's commit has taken their labels off the queue.
-  void settleCommittedLate(const CommittedLate& jobs);
+  // Settles them once the run's commit has taken its labels off the queue: `printed` holds the
+  // fingerprints of the labels the run printed. A job whose labels this run printed again, or
+  // whose labels went back to the queue (its program died before the commit) and are gone, may
+  // have printed twice, and the user is told; one whose commit got no answer and whose labels
+  // are gone was committed late, by the server, and is only journalled.
+  void settleDoubts(const Doubts& doubts, const std::vector<quint64>& printed);
   // What the job left out: totals beyond range and stored bar codes that are no EAN-13.
   void tellSkippedValues(const QStringList& overflows, const QStringList& badBarcodes);
 

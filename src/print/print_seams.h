@@ -75,6 +75,8 @@ class JobRecorder {
   virtual void handedOver(qint64 row, int jobId, const QString& destination) {
     (void)row, (void)jobId, (void)destination;
   }
+  // The labels' commit was sent once the job was handed over, and no answer came.
+  virtual void commitUnanswered(qint64 row) { (void)row; }
   // False when the job was no longer in doubt.
   virtual bool settle(qint64 row, Settlement how) {
     (void)row, (void)how;

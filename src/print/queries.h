@@ -55,13 +55,20 @@ inline constexpr StatementText kJournalHandedOver(
 // The scheduler created the job, its document not yet sent. Parameters: its job id, the row's id.
 inline constexpr StatementText kJournalJobCreated(
     "update jobs set job_id = ? where id = ? and hand_over = 'handing over'");
+// The labels' commit was sent after the hand-over and its answer never came. Parameter: the
+// row's id.
+inline constexpr StatementText kJournalCommitUnanswered(
+    "update jobs set hand_over = 'commit unanswered' where id = ? and hand_over = 'handed over'");
 // A job in doubt settled: the new state, the row's id. Only one process settles a row.
 inline constexpr StatementText kJournalSettle(
-    "update jobs set hand_over = ? where id = ? and hand_over in ('handing over', 'handed over')");
+    "update jobs set hand_over = ? where id = ?"
+    " and hand_over in ('handing over', 'handed over', 'commit unanswered')");
 // The jobs in doubt of a company and prefix, oldest first. Parameters: company, prefix.
 inline constexpr StatementText kJournalInDoubt(
-    "select id, job_id, destination, pdf_file, fingerprint, owner from jobs"
-    " where company = ? and prefix = ? and hand_over in ('handing over', 'handed over')"
+    "select id, job_id, destination, pdf_file, fingerprint, owner,"
+    " hand_over = 'commit unanswered', title from jobs"
+    " where company = ? and prefix = ?"
+    " and hand_over in ('handing over', 'handed over', 'commit unanswered')"
     " order by id");
 // A run's end told to the row its hand-over began. Parameters: time, labels, pages,
 // destination, title, outcome, error, the row's id.

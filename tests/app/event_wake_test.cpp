@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "db/attachment.h"
 #include "db/db_test_support.h"
+#include "support/firebird_server.h"
 
 namespace radevore::app {
 namespace {
@@ -139,6 +141,28 @@ TEST(EventWake, ADeliveryWhileTheConnectionIsInUseWaitsForItsEnd) {
   station.connectionFree = true;
   EXPECT_TRUE(station.runsReach(1));
   EXPECT_FALSE(station.wake.deliveryWaiting());
+}
+
+// A new login whose registration fails because the server went away (crashed right after the
+// login) is an outage found at once: a run starts now, which finds and tells it, and the
+// retries follow; the wake itself reports nothing, as it would for a name the server refused.
+TEST(EventWakeServer, ARegistrationThatFailsWithItsConnectionStartsARunAtOnce) {
+  testing::FirebirdServer server;
+  ASSERT_TRUE(server.available()) << server.reason().toStdString();
+  const QString path = server.databasePath(QStringLiteral("wake.fdb"));
+  db::Attachment::create(server.params(path));
+  db::Attachment company = db::Attachment::open(server.params(path));
+  Station station({QStringLiteral("radevore_AC03")});
+  server.crash();
+
+  QElapsedTimer clock;
+  clock.start();
+  station.wake.renew(company);
+  EXPECT_FALSE(station.wake.listening());
+  ASSERT_TRUE(station.runsReach(1));
+  EXPECT_LT(clock.elapsed(), 1000);
+  EXPECT_TRUE(station.runsReach(2)) << "no retry after the first run";
+  EXPECT_TRUE(station.reports.isEmpty()) << station.reports.join(u'\n').toStdString();
 }
 
 }  // namespace

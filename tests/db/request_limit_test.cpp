@@ -84,6 +84,9 @@ TEST_P(FrozenServer, RequestEndsWithinItsLimitAndClosesTheAttachment) {
     server.thaw();
     EXPECT_TRUE(e.isNoAnswer()) << e.text().toStdString();
     EXPECT_TRUE(e.text().contains(params.database)) << e.text().toStdString();
+    // The limit, in whole seconds up, not the time it took to give up.
+    EXPECT_TRUE(e.text().contains(QStringLiteral("no respondió en 2 s;")))
+        << e.text().toStdString();
     EXPECT_GE(ms, kLimit.count() - 50);
     EXPECT_LT(ms, kLimit.count() + kSlackMs);
     std::cout << "[ figures ] " << GetParam().name << ": error after " << ms << " ms\n";

@@ -71,6 +71,32 @@ TEST(HandOverJournal, AJobIsInDoubtFromItsHandOverUntilItIsSettled) {
   EXPECT_EQ(journal.find(*row)->handOver, "committed late");
 }
 
+// A commit that got no answer after the hand-over keeps the job in doubt, marked so that the
+// next run can tell a commit the server carried out late from labels gone back to the queue.
+// Only a job the scheduler had can be marked.
+TEST(HandOverJournal, ACommitWithoutAnswerKeepsTheJobInDoubtMarked) {
+  TempDir state;
+  JobJournal journal(state.path(), {});
+  const auto handing = journal.beginHandOver(QStringLiteral("001"), facts({"A"}));
+  const auto handed = journal.beginHandOver(QStringLiteral("001"), facts({"B", "C"}));
+  ASSERT_TRUE(handing && handed);
+  journal.handedOver(*handed, 78, QStringLiteral("ETIQUETAS"));
+  journal.commitUnanswered(*handing);
+  journal.commitUnanswered(*handed);
+
+  const std::vector<InDoubtJob> doubts =
+      journal.inDoubt(QStringLiteral("001"), QStringLiteral("RT01"));
+  ASSERT_EQ(doubts.size(), 2u);
+  EXPECT_FALSE(doubts[0].commitUnanswered);
+  EXPECT_TRUE(doubts[1].commitUnanswered);
+  EXPECT_EQ(doubts[1].jobId, 78);
+  EXPECT_EQ(journal.find(*handed)->handOver, "commit unanswered");
+
+  EXPECT_TRUE(journal.settle(*handed, Settlement::CommittedLate));
+  EXPECT_EQ(journal.find(*handed)->handOver, "committed late");
+  ASSERT_EQ(journal.inDoubt(QStringLiteral("001"), QStringLiteral("RT01")).size(), 1u);
+}
+
 TEST(HandOverJournal, AJobOfAnotherProgramStillRunningIsNotInDoubtForThisOne) {
   TempDir state;
   QProcess other;
@@ -138,7 +164,7 @@ TEST_P(SkippedLabels, ComeOffTheStartOfTheFetchOnlyWhenTheyMatch) {
   const SkipCase& c = GetParam();
   std::vector<InDoubtJob> jobs;
   for (const QStringList& articles : c.jobs)
-    jobs.push_back(InDoubtJob{1, 1, {}, false, fingerprintOf(articles)});
+    jobs.push_back(InDoubtJob{1, 1, {}, false, fingerprintOf(articles), false, {}});
   std::vector<const InDoubtJob*> pointers;
   for (const InDoubtJob& job : jobs) pointers.push_back(&job);
 

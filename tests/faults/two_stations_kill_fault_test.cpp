@@ -1,0 +1,156 @@
+// Two stations on one prefix with journals of their own, one print scheduler: the first one's
+// labels' commit does not happen after its job was handed over (the database server frozen under
+// it; the program killed, or its commit given up after --db-timeout; then the server gone with
+// its machine, as a thawed server that rolls the commit back), and its labels go back to the
+// queue. The second station prints them at once, knowing nothing of the first one's job; the
+// first one, started again, finds its job in doubt and its labels gone, and the scheduler holds a
+// later job named after the same first label: it says the job may have printed twice. No label
+// is printed twice without that word.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <iostream>
+
+#include "print/job_journal.h"
+#include "support/cups_server.h"
+#include "support/firebird_server.h"
+#include "support/fixture_db.h"
+#include "support/label_ledger.h"
+#include "support/program_process.h"
+#include "support/served_installation.h"
+
+namespace radevore::testing {
+namespace {
+
+constexpr int kLabels = 20;
+constexpr int kWait = 60000;
+constexpr int kRunMs = 120000;
+
+print::JournalEntry lastJob(const QString& state) {
+  print::JobJournal journal(QDir(state).filePath(QStringLiteral("radevore")), {});
+  const std::vector<print::JournalEntry> jobs = journal.latest(1);
+  return jobs.empty() ? print::JournalEntry{} : jobs.front();
+}
+
+print::JournalEntry job(const QString& state, qint64 id) {
+  print::JobJournal journal(QDir(state).filePath(QStringLiteral("radevore")), {});
+  return journal.find(id).value_or(print::JournalEntry{});
+}
+
+enum class FirstStation { Killed, GaveUpItsCommit };
+
+struct StationsCase {
+  const char* name;
+  FirstStation first;
+};
+
+void PrintTo(const StationsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TwoStationsAfterKill : public ::testing::TestWithParam<StationsCase> {};
+
+TEST_P(TwoStationsAfterKill, NoLabelPrintsTwiceWithoutAWord) {
+  const StationsCase c = GetParam();
+  ASSERT_EQ(sharedCupsServer().failure(), QString());
+  CupsServer& cups = sharedCupsServer();
+  const QString queue = QStringLiteral("TwoStations%1").arg(c.name);
+  cups.addZebraQueue(queue);
+  cups.setDefault(queue);
+  FirebirdServer server;
+  ASSERT_TRUE(server.available()) << server.reason().toStdString();
+  ServedInstallation served(server, QStringLiteral("inst"), queueLabelsSql(1, kLabels));
+  const QStringList before = queuedCodes(served.companyOnServer());
+  ASSERT_EQ(before.size(), kLabels);
+  TempDir stateA;
+  TempDir stateB;
+  const QString limit =
+      c.first == FirstStation::Killed ? QStringLiteral("30") : QStringLiteral("2");
+  const QStringList arguments{"--once", "--db-timeout",    limit, served.serverText,
+                              "SYSDBA", server.password(), "001", "RT01",
+                              "4"};
+
+  ProgramProcess a(served.installation.root, ProgramProcess::Display::None);
+  a.setEnvironment(QStringLiteral("XDG_STATE_HOME"), stateA.path());
+  cups.freeze();
+  a.start(arguments);
+  const bool atScheduler = waitUntil([&] { return cups.waitingConnections() > 0; }, kWait);
+  server.freeze();
+  cups.thaw();
+  ASSERT_TRUE(atScheduler) << a.standardError().toStdString();
+  bool handedOver = false;
+  if (c.first == FirstStation::Killed) {
+    handedOver = waitUntil([&] { return lastJob(stateA.path()).handOver == "handed over"; }, kWait);
+    a.sendSignal(SIGKILL);
+    ASSERT_TRUE(a.waitForExit(kWait));
+    server.crash();
+    ASSERT_TRUE(server.startServer()) << server.reason().toStdString();
+  } else {
+    const bool ended = a.waitForExit(kWait);
+    handedOver = lastJob(stateA.path()).handOver == "commit unanswered";
+    ASSERT_TRUE(ended) << a.standardError().toStdString();
+    // A thawed server may still carry the commit out; this one goes down with it instead, as
+    // a server that rolls it back does.
+    server.crash();
+    ASSERT_TRUE(server.startServer()) << server.reason().toStdString();
+  }
+  ASSERT_TRUE(handedOver) << a.standardError().toStdString();
+  const print::JournalEntry killed = lastJob(stateA.path());
+  const QString killedSaid = a.standardError();
+  ASSERT_EQ(queuedCodes(served.companyOnServer()), before);
+
+  // The second station takes the labels that came back.
+  ProgramProcess b(served.installation.root, ProgramProcess::Display::None);
+  b.setEnvironment(QStringLiteral("XDG_STATE_HOME"), stateB.path());
+  for (int attempt = 0; attempt < 5 && !queuedCodes(served.companyOnServer()).isEmpty();
+       ++attempt) {
+    runToEnd(b, arguments, kRunMs);
+  }
+  EXPECT_TRUE(queuedCodes(served.companyOnServer()).isEmpty()) << b.standardError().toStdString();
+  EXPECT_FALSE(b.standardError().contains(QStringLiteral("dos veces")));
+
+  // The first one again, on its own journal.
+  const Finished again = runToEnd(a, arguments, kRunMs);
+  const QString said = again.err.mid(killedSaid.size());
+  EXPECT_EQ(again.exitCode, 0) << said.toStdString();
+  const QString doubled = QStringLiteral("El trabajo %1 pudo imprimirse dos veces").arg(killed.id);
+  EXPECT_EQ(said.count(doubled), 1) << said.toStdString();
+  EXPECT_EQ(job(stateA.path(), killed.id).handOver, "printed again");
+
+  // The ledger: each label printed once by each station, every second print announced.
+  TempDir documents;
+  for (int id : cups.acceptedJobs(queue)) {
+    QFile::copy(cups.jobDocument(id), documents.file(QStringLiteral("%1.pdf").arg(id)));
+  }
+  const QStringList printed = printedCodes(documents.path());
+  QMap<QString, int> times;
+  for (const QString& code : printed) ++times[code];
+  const int announced = said.contains(doubled) ? killed.labels : 0;
+  const QStringList after = queuedCodes(served.companyOnServer());
+  int twice = 0;
+  int lost = 0;
+  for (const QString& code : before) {
+    EXPECT_EQ(times.value(code), 2) << code.toStdString();
+    if (times.value(code) > 1) ++twice;
+    if (times.value(code) == 0 && !after.contains(code)) ++lost;
+  }
+  EXPECT_EQ(twice, announced);
+  EXPECT_EQ(lost, 0);
+  EXPECT_TRUE(after.isEmpty());
+  std::cout << "[ figures ] " << c.name << ": queued " << before.size() << ", printed "
+            << printed.size() << ", twice " << twice << " (announced " << announced << ", silent "
+            << twice - announced << "), lost " << lost << ", still queued " << after.size() << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, TwoStationsAfterKill,
+                         ::testing::Values(StationsCase{"FirstKilled", FirstStation::Killed},
+                                           StationsCase{"FirstGaveUpItsCommit",
+                                                        FirstStation::GaveUpItsCommit}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace radevore::testing
