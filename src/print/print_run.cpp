@@ -295,16 +295,12 @@ void PrintRun::settleCommittedLate(const CommittedLate& jobs) {
   }
 }
 
-void PrintRun::tellSkippedValues(const QStringList& overflows, const QStringList& badBarcodes) {
+void PrintRun::tellSkippedValues(const QStringList& overflows) {
   // A total beyond range printed nothing rather than a wrong price; the labels are out, and
   // holding them back would block the prefix's queue at every run, so the user is told which.
   if (!overflows.isEmpty()) {
     afterRun_ =
         QStringList{QStringLiteral("Valores fuera de rango; no se imprimieron:")} + overflows;
-  }
-  // Likewise a stored bar code that is no EAN-13: its labels printed without those bars.
-  if (!badBarcodes.isEmpty()) {
-    afterRun_ << QStringLiteral("Códigos de barras no válidos; no se imprimieron:") << badBarcodes;
   }
 }
 
@@ -391,7 +387,10 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
     CheckedRecords records(fingerprinted, *format);
     records.check(*first);  // the result's columns, before anything is drawn
 
-    const render::LabelRenderer renderer(*format, catalogue);
+    // Bar-code texts that print as plain text: the labels print, the run's end names them.
+    render::PlainCodes plainCodes;
+    catalogue.notePlainCodesIn(&plainCodes);
+    const render::LabelRenderer renderer(*format, catalogue, &plainCodes);
     const QString firstArticle = first->article();
     // The job's title, also for a job that fails before its set-up.
     finished_.title = jobTitle(firstArticle);
@@ -400,7 +399,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
     QStringList setUpWarnings;
     QString printerState;
     const auto tellWarnings = [&] {
-      QStringList warnings = setUpWarnings;
+      QStringList warnings = setUpWarnings + plainCodes.lines();
       warnings << printerState;
       warnings.removeAll(QString());
       finished_.warning = warnings.join(u'\n');
@@ -472,7 +471,8 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
       tellWarnings();
     }
 
-    tellSkippedValues(records.overflows(), catalogue.skippedBarcodes());
+    tellWarnings();
+    tellSkippedValues(records.overflows());
     return PrintRunResult::Printed;
   } catch (const db::DbError& e) {
     if (!e.isLockConflict()) throw;

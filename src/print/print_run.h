@@ -115,8 +115,8 @@ class PrintRun {
                                      RemainingRecords& remaining);
   // Settles them once the run's commit has taken their labels off the queue.
   void settleCommittedLate(const CommittedLate& jobs);
-  // What the job left out: totals beyond range and stored bar codes that are no EAN-13.
-  void tellSkippedValues(const QStringList& overflows, const QStringList& badBarcodes);
+  // What the job left out: totals beyond range.
+  void tellSkippedValues(const QStringList& overflows);
 
   std::unique_ptr<RunController> ownActivities_;  // only for a run on its own
   RunController& activities_;
