@@ -254,5 +254,35 @@ TEST_F(BarcodePrinter, PenWidthIsWholeDots) {
   EXPECT_EQ(thickness(false, 163, 300, 500), std::set<int>{2});  // rectangle's top
 }
 
+// A line or rectangle without extent prints nothing, not a speck of its pen's width.
+TEST_F(BarcodePrinter, ZeroExtentShapesPrintNothing) {
+  const QString queue = queueAt(QStringLiteral("SinExtension"), 203);
+  const std::vector<QImage> pages = printed(queue, 1, [](ReportCanvas& canvas) {
+    canvas.SetPen(PenStyle::Solid, 2);
+    canvas.MoveTo(0.2, 0.2);  // a line that prints, so that the page has dots at all
+    canvas.LineTo(0.5, 0.2);
+    canvas.MoveTo(1.0, 1.0);
+    canvas.LineTo(1.0, 1.0);
+    canvas.Rectangle(2.0, 1.0, 2.0, 1.0);
+    canvas.SetPen(PenStyle::Dash, 3);
+    canvas.MoveTo(3.0, 1.5);
+    canvas.LineTo(3.0, 1.5);
+  });
+  ASSERT_EQ(pages.size(), 1u);
+  // Around each shape without extent, and around the line for comparison.
+  const auto darkAround = [&](double x, double y) {
+    int dark = 0;
+    const QPoint centre(static_cast<int>(x * 203), static_cast<int>(y * 203));
+    for (int dy = -20; dy <= 20; ++dy)
+      for (int dx = -20; dx <= 20; ++dx)
+        dark += qGray(pages[0].pixel(centre + QPoint(dx, dy))) < 128 ? 1 : 0;
+    return dark;
+  };
+  EXPECT_GT(darkAround(0.35, 0.2), 0);
+  EXPECT_EQ(darkAround(1.0, 1.0), 0);
+  EXPECT_EQ(darkAround(2.0, 1.0), 0);
+  EXPECT_EQ(darkAround(3.0, 1.5), 0);
+}
+
 }  // namespace
 }  // namespace radevore::report
