@@ -451,6 +451,8 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
       fetch.rollback();
       return PrintRunResult::Cancelled;
     }
+    // The job is drawn: what printed as plain text is said, a preview's too.
+    tellWarnings();
     if (preview) {
       // The labels were only looked at: the procedure's changes go back with the transaction.
       fetch.rollback();
@@ -471,7 +473,6 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
       tellWarnings();
     }
 
-    tellWarnings();
     tellSkippedValues(records.overflows());
     return PrintRunResult::Printed;
   } catch (const db::DbError& e) {

@@ -74,7 +74,7 @@ TEST(BarcodeScan, Code39TextsOfAPrintRunScan) {
 // written as PDF into the test's folder.
 class BarcodeRun : public ::testing::Test {
  protected:
-  PrintRunResult run(const QString& extraSql, const QStringList& codes) {
+  PrintRunResult run(const QString& extraSql, const QStringList& codes, bool preview = false) {
     QString sql = extraSql;
     for (const QString& code : codes) {
       sql += QStringLiteral(
@@ -87,6 +87,7 @@ class BarcodeRun : public ::testing::Test {
     QDir().mkpath(dir_.file("pdf"));
     reports_.emplace(printers_, report::PdfDirectory{dir_.file("pdf")});
     PrintRun printRun(window_, messages_, *reports_, settings_, aliases_, printers_);
+    printRun.previewOnly(preview);
     const PrintRunResult result = printRun.SpeedButton3Click(&company_);
     lastRun_ = printRun.lastRun();
     return result;
@@ -196,6 +197,19 @@ INSTANTIATE_TEST_SUITE_P(
             {"7701234567890"},
             {"elemento BARRAS EAN (250, 225) del artículo 00123"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A preview says the same as the run it stands for, and the labels stay queued.
+TEST_F(BarcodeRun, APreviewSaysWhatWouldPrintAsPlainText) {
+  const QStringList codes{"Q00001", "Q_0002"};
+  EXPECT_EQ(run({}, codes, true), PrintRunResult::Previewed);
+  EXPECT_EQ(testing::queuedCodes(testing::companyParams(installation_)), codes);
+  EXPECT_EQ(lastRun_.warning.split(u'\n', Qt::SkipEmptyParts).size(), 1)
+      << lastRun_.warning.toStdString();
+  EXPECT_TRUE(lastRun_.warning.startsWith(
+      QStringLiteral("Código de barras impreso como texto en el elemento CODIGO BARRAS (30, 225) "
+                     "del artículo Q_0002: ")))
+      << lastRun_.warning.toStdString();
+}
 
 // Faces a format names from Windows: those with an installed metric-compatible family print in it
 // silently; one that is neither installed nor mapped is said once per run, however many
