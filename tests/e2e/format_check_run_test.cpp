@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "support/cups_server.h"
 #include "support/fixture_db.h"
 #include "support/label_ledger.h"
 #include "support/program_process.h"
@@ -147,6 +148,35 @@ INSTANTIATE_TEST_SUITE_P(
                   "El elemento BARRAS EAN (100, 1600) con el artículo 00123 se imprime como texto"},
         CheckCase{"NoElements", "", "El formato no tiene elementos que imprimir"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The format's alias names a printer that is not installed: the job would go to the default
+// printer, and without one the run would fail; the check says so, and says nothing once there is
+// a default printer.
+TEST(FormatCheckRun, AnAliasWithoutPrinterIsFoundWhenThereIsNoDefaultPrinter) {
+  CupsServer& cups = sharedCupsServer();  // this test's own scheduler, without printers
+  ASSERT_EQ(cups.failure(), QString());
+  TempDir root;
+  const Installation installation = makeInstallation(
+      root.path(), "001",
+      ck02(CK02_DATA("CODIGO", "DejaVu Sans", "NULL") "\nUPDATE FORMATOS SET FORM_IMPRE = "
+                                                      "'CAJA1' WHERE PREF_PRE = 'CK02';"));
+  QFile aliases(root.file("impresoras.cfg"));
+  ASSERT_TRUE(aliases.open(QIODevice::WriteOnly));
+  aliases.write("CAJA1,Zebra Bodega\r\n");
+  aliases.close();
+
+  const Finished none = check(installation, QStringLiteral("CK02"));
+  EXPECT_EQ(none.exitCode, 1) << none.err.toStdString();
+  EXPECT_EQ(none.out.trimmed(),
+            QStringLiteral("La impresora \"Zebra Bodega\" del alias CAJA1 (impresoras.cfg) no está "
+                           "instalada, y el trabajo no tiene otra: No hay ninguna impresora "
+                           "instalada."));
+
+  cups.addZebraQueue(QStringLiteral("Predeterminada"));
+  cups.setDefault(QStringLiteral("Predeterminada"));
+  const Finished withDefault = check(installation, QStringLiteral("CK02"));
+  EXPECT_EQ(withDefault.exitCode, 0) << withDefault.out.toStdString();
+}
 
 TEST(FormatCheckRun, TheDemoFormatPasses) {
   TempDir root;
