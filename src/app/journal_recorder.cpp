@@ -62,6 +62,7 @@ void JournalRecorder::recordRun(const print::FinishedRun& run) {
   entry.title = run.title;
   entry.outcome = run.outcome;
   entry.error = run.error;
+  entry.warning = run.warning;
   entry.id = run.journalRow;
   QString document;
   if (job_) {

@@ -28,8 +28,9 @@ class TextCapture : public report::ReportCanvas {
     double x = 0;
     QString text;
     bool rightAligned = false;
+    bool plain = false;  // asked as plain text: never as bars
   };
-  explicit TextCapture(const CheckedPaper& paper) : paper_(paper) {}
+  TextCapture(const CheckedPaper& paper, bool symbols) : paper_(paper), symbols_(symbols) {}
   std::vector<Printed> printed;
 
   double PageWidth() const override { return paper_.width; }
@@ -42,6 +43,13 @@ class TextCapture : public report::ReportCanvas {
   void PrintRightAt(double x, double, const QString& text) override {
     printed.push_back({x, text, true});
   }
+  void PrintPlainAt(double x, double, const QString& text) override {
+    printed.push_back({x, text, false, true});
+  }
+  void PrintPlainRightAt(double x, double, const QString& text) override {
+    printed.push_back({x, text, true, true});
+  }
+  bool DrawsSymbols() const override { return symbols_; }
   void MoveTo(double, double) override {}
   void LineTo(double, double) override {}
   void Rectangle(double, double, double, double) override {}
@@ -54,6 +62,7 @@ class TextCapture : public report::ReportCanvas {
 
  private:
   const CheckedPaper& paper_;
+  bool symbols_;
 };
 
 QString inches(double value) {
@@ -126,6 +135,7 @@ class Findings {
   const render::PageScale& scale() const { return scale_; }
   const QSizeF& label() const { return label_; }
   const CheckedPaper& paper() const { return paper_; }
+  const report::FaceTable& faces() const { return faces_; }
   QStringList lines() const { return lines_; }
   static QString ofArticle(const QString& article) {
     return article.isNull() ? QString() : QStringLiteral(" con el artículo %1").arg(article);
@@ -176,6 +186,16 @@ void checkStatic(Findings& findings, const labels::LabelFormat& format) {
       const render::FontChoice font =
           render::chooseFont(element.font, element.fontSize, format.header);
       if (font.size <= 0) continue;
+      if (const auto symbology = findings.faces().barcodeSymbology(font.face)) {
+        try {
+          report::encodeBarcode(*symbology, report::barcodeData(*symbology, element.text));
+        } catch (const report::BarcodeDataError& e) {
+          findings.say(name, 6,
+                       QStringLiteral("El %1 se imprime como texto, no como código de barras: %2")
+                           .arg(name, e.text()));
+          continue;
+        }
+      }
       const QRectF box = findings.textBox(font, {origin.x(), element.text, false}, origin.y());
       if (!box.isNull()) findings.place(name, QString(), box);
     }
@@ -216,7 +236,7 @@ void checkBarcode(Findings& findings, const QString& name, const QString& articl
     findings.place(name, article, QRectF(left, top, width, baseline - top));
   } catch (const report::BarcodeDataError& e) {
     findings.say(name, 6,
-                 QStringLiteral("El código de barras del %1%2 no se puede imprimir: %3")
+                 QStringLiteral("El %1%2 se imprime como texto, no como código de barras: %3")
                      .arg(name, Findings::ofArticle(article), e.text()));
   }
 }
@@ -241,10 +261,19 @@ void checkData(Findings& findings, const labels::LabelFormat& format,
     const double x = at(element.posX, scale.x());
     const double y = at(element.posY, scale.y());
     for (const labels::LabelRecord& record : records) {
-      TextCapture capture(findings.paper());
+      TextCapture capture(findings.paper(), symbology.has_value());
       catalogue.print(capture, element, record, x, y);
       for (const TextCapture::Printed& printed : capture.printed) {
-        if (symbology) {
+        if (symbology && printed.plain) {
+          // A cut code: never bars.
+          findings.say(name, 8,
+                       QStringLiteral("El %1%2 se imprime como texto, no como código de barras: "
+                                      "su corte (DAFO_INI %3, DAFO_LONG %4) deja \"%5\"")
+                           .arg(name, Findings::ofArticle(record.article()),
+                                element.cutStart ? QString::number(*element.cutStart)
+                                                 : QStringLiteral("nulo"),
+                                QString::number(element.cutLength.value_or(0)), printed.text));
+        } else if (symbology) {
           checkBarcode(findings, name, record.article(), font, *symbology, printed, y);
         } else if (const QRectF box = findings.textBox(font, printed, y); !box.isNull()) {
           findings.place(name, record.article(), box);
@@ -261,6 +290,13 @@ QStringList checkFormat(const labels::LabelFormat& format, const CheckedPaper& p
                         const std::vector<labels::LabelRecord>& records,
                         render::DataElementPrinter& catalogue) {
   Findings findings(format, paper, faces);
+  const bool drawsData = std::any_of(format.dataElements.begin(), format.dataElements.end(),
+                                     &render::LabelRenderer::draws);
+  if (format.staticElements.empty() && !drawsData) {
+    return {
+        QStringLiteral("El formato no tiene elementos que imprimir: cada rótulo saldría de la "
+                       "cola en una página en blanco")};
+  }
   checkStatic(findings, format);
   checkData(findings, format, faces, records, catalogue);
   return substitutedFaceWarnings(format, faces) + findings.lines();

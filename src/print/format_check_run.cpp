@@ -13,6 +13,7 @@
 #include "render/data_catalogue.h"
 #include "render/label_renderer.h"
 #include "render/regional_settings.h"
+#include "report/missing_printer.h"
 #include "report/qt_report_canvas.h"
 
 namespace radevore::print {
@@ -56,7 +57,8 @@ FormatCheckOutcome FormatCheckRun::check(db::Attachment* company) {
   NoPages noPages;
   report::QtReportCanvas canvas(printers_, choice, noPages);
   if (pdfJobs_) canvas.setPaperLimitsWithoutPrinter(report::kPdfPaperLimits);
-  RvSystem1BeforePrint(canvas, *format, QString(), settings_, aliases_, printers_);
+  const std::optional<MissingAliasPrinter> missingAlias =
+      RvSystem1BeforePrint(canvas, *format, QString(), settings_, aliases_, printers_);
   const CheckedPaper paper{canvas.PageWidth(), canvas.PageHeight(), canvas.resolution()};
 
   // The waiting labels are only measured: the procedure's changes go back with the fetch.
@@ -71,7 +73,12 @@ FormatCheckOutcome FormatCheckRun::check(db::Attachment* company) {
       answers, render::RegionalSettings(),
       render::WindowTexts{[this] { return window_.userName(); },
                           [this] { return window_.fixedText(); }, [] { return QString(); }});
-  return {QString(), checkFormat(*format, paper, faces_, records, catalogue)};
+  QStringList findings = checkFormat(*format, paper, faces_, records, catalogue);
+  // An alias whose printer is not installed sends the job to the default printer; without one
+  // the run would fail.
+  if (missingAlias && !pdfJobs_ && printers_.defaultPrinterName().isEmpty())
+    findings.prepend(missingPrinterError(*missingAlias, report::missingPrinter(printers_).text()));
+  return {QString(), findings};
 }
 
 }  // namespace radevore::print

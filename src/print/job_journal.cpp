@@ -68,6 +68,7 @@ JournalEntry readEntry(const Query& q) {
   e.error = q.text(10);
   e.document = q.text(11);
   e.handOver = q.text(12);
+  e.warning = q.text(13);
   return e;
 }
 
@@ -108,7 +109,7 @@ QString settlementName(Settlement how) {
 }
 
 // What a run did, in the column order a new row and a finished one share: labels, pages,
-// destination, title, outcome, error, from parameter `first` on.
+// destination, title, outcome, error, warning, from parameter `first` on.
 void bindRunFacts(Query& query, int first, const JournalEntry& entry) {
   query.bind(first, qint64{entry.labels});
   query.bind(first + 1, qint64{entry.pages});
@@ -116,6 +117,7 @@ void bindRunFacts(Query& query, int first, const JournalEntry& entry) {
   query.bind(first + 3, entry.title);
   query.bind(first + 4, entry.outcome);
   query.bind(first + 5, entry.error);
+  query.bind(first + 6, entry.warning);
 }
 
 }  // namespace
@@ -172,7 +174,7 @@ QString JobJournal::tryOpen() {
   for (const char* column :
        {queries::kJournalAddHandOver.c_str(), queries::kJournalAddJobId.c_str(),
         queries::kJournalAddFingerprint.c_str(), queries::kJournalAddOwner.c_str(),
-        queries::kJournalAddPdfFile.c_str()}) {
+        queries::kJournalAddPdfFile.c_str(), queries::kJournalAddWarning.c_str()}) {
     sqlite3_exec(db.get(), column, nullptr, nullptr, nullptr);
   }
   db_ = std::move(db);
@@ -216,7 +218,7 @@ void JobJournal::finish(const JournalEntry& entry, const QString& document) {
   const QDateTime time = entry.time.isValid() ? entry.time : QDateTime::currentDateTimeUtc();
   update.bind(1, time.toUTC().toString(Qt::ISODateWithMs));
   bindRunFacts(update, 2, entry);
-  update.bind(8, entry.id);
+  update.bind(9, entry.id);
   if (!update.ok() || update.step() != SQLITE_DONE) {
     fail(QString::fromUtf8(sqlite3_errmsg(db_.get())));
     return;

@@ -26,6 +26,7 @@ struct JournalEntry {
   QString title;        // the job title ("Rótulo articulo ...")
   QString outcome;      // "printed", "failed", "cancelled" or "reprint"
   QString error;        // the error text of a failed job
+  QString warning;      // the run's warnings, one a line (FinishedRun::warning)
   QString document;     // the kept copy of the printed document; "" when none is kept
   // How far its hand-over got: "" (none began), "handing over", "handed over", "commit
   // unanswered" (the three: in doubt), "committed", "committed late", "printed again", "not

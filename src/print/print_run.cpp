@@ -316,16 +316,12 @@ void PrintRun::settleDoubts(const Doubts& doubts, const std::vector<quint64>& pr
   }
 }
 
-void PrintRun::tellSkippedValues(const QStringList& overflows, const QStringList& badBarcodes) {
+void PrintRun::tellSkippedValues(const QStringList& overflows) {
   // A total beyond range printed nothing rather than a wrong price; the labels are out, and
   // holding them back would block the prefix's queue at every run, so the user is told which.
   if (!overflows.isEmpty()) {
     afterRun_ =
         QStringList{QStringLiteral("Valores fuera de rango; no se imprimieron:")} + overflows;
-  }
-  // Likewise a stored bar code that is no EAN-13: its labels printed without those bars.
-  if (!badBarcodes.isEmpty()) {
-    afterRun_ << QStringLiteral("Códigos de barras no válidos; no se imprimieron:") << badBarcodes;
   }
 }
 
@@ -415,7 +411,10 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
     CheckedRecords records(fingerprinted, *format);
     records.check(*first);  // the result's columns, before anything is drawn
 
-    const render::LabelRenderer renderer(*format, catalogue);
+    // Bar-code texts that print as plain text: the labels print, the run's end names them.
+    render::PlainCodes plainCodes;
+    catalogue.notePlainCodesIn(&plainCodes);
+    const render::LabelRenderer renderer(*format, catalogue, &plainCodes);
     const QString firstArticle = first->article();
     // The job's title, also for a job that fails before its set-up.
     finished_.title = jobTitle(firstArticle);
@@ -424,7 +423,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
     QStringList setUpWarnings;
     QString printerState;
     const auto tellWarnings = [&] {
-      QStringList warnings = setUpWarnings;
+      QStringList warnings = setUpWarnings + plainCodes.lines();
       warnings << printerState;
       warnings.removeAll(QString());
       finished_.warning = warnings.join(u'\n');
@@ -476,6 +475,8 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
       fetch.rollback();
       return PrintRunResult::Cancelled;
     }
+    // The job is drawn: what printed as plain text is said, a preview's too.
+    tellWarnings();
     if (preview) {
       // The labels were only looked at: the procedure's changes go back with the transaction.
       fetch.rollback();
@@ -501,7 +502,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
       tellWarnings();
     }
 
-    tellSkippedValues(records.overflows(), catalogue.skippedBarcodes());
+    tellSkippedValues(records.overflows());
     return PrintRunResult::Printed;
   } catch (const db::DbError& e) {
     if (!e.isLockConflict()) throw;

@@ -122,8 +122,8 @@ class PrintRun {
   // have printed twice, and the user is told; one whose commit got no answer and whose labels
   // are gone was committed late, by the server, and is only journalled.
   void settleDoubts(const Doubts& doubts, const std::vector<quint64>& printed);
-  // What the job left out: totals beyond range and stored bar codes that are no EAN-13.
-  void tellSkippedValues(const QStringList& overflows, const QStringList& badBarcodes);
+  // What the job left out: totals beyond range.
+  void tellSkippedValues(const QStringList& overflows);
 
   std::unique_ptr<RunController> ownActivities_;  // only for a run on its own
   RunController& activities_;

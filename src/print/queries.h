@@ -11,7 +11,7 @@ inline constexpr StatementText kJournalSchema(
     " price_list text, labels integer, pages integer, destination text, title text,"
     " outcome text, error text, document text, hand_over text not null default '',"
     " job_id integer not null default 0, fingerprint blob, owner text not null default '',"
-    " pdf_file integer not null default 0)");
+    " pdf_file integer not null default 0, warning text not null default '')");
 // A journal written before jobs were followed through their hand-over gets the columns that
 // follow them; each fails harmlessly when the column is there.
 inline constexpr StatementText kJournalAddHandOver(
@@ -24,6 +24,8 @@ inline constexpr StatementText kJournalAddOwner(
     "alter table jobs add column owner text not null default ''");
 inline constexpr StatementText kJournalAddPdfFile(
     "alter table jobs add column pdf_file integer not null default 0");
+inline constexpr StatementText kJournalAddWarning(
+    "alter table jobs add column warning text not null default ''");
 // The hand-over writes reach the disk before the job goes on; a write-ahead log makes that one
 // flush each.
 inline constexpr StatementText kJournalWriteAhead("pragma journal_mode=wal");
@@ -35,13 +37,13 @@ inline constexpr StatementText kJournalNormalSync("pragma synchronous=normal");
 // The columns of a journal entry, in the order the entry is read.
 inline constexpr StatementText kJournalColumns(
     "id, time, company, prefix, price_list, labels, pages, destination, title, outcome, error,"
-    " document, hand_over");
+    " document, hand_over, warning");
 
 // Parameters: time, company, prefix, price list, labels, pages, destination, title, outcome,
-// error; the kept document is set afterwards.
+// error, warning; the kept document is set afterwards.
 inline constexpr StatementText kJournalInsert(
     "insert into jobs (time, company, prefix, price_list, labels, pages, destination,"
-    " title, outcome, error, document) values (?,?,?,?,?,?,?,?,?,?,'')");
+    " title, outcome, error, warning, document) values (?,?,?,?,?,?,?,?,?,?,?,'')");
 // A job about to be handed over. Parameters: time, company, prefix, price list, labels,
 // destination, title, fingerprint, owner, PDF file (1 or 0).
 inline constexpr StatementText kJournalBeginHandOver(
@@ -71,10 +73,10 @@ inline constexpr StatementText kJournalInDoubt(
     " and hand_over in ('handing over', 'handed over', 'commit unanswered')"
     " order by id");
 // A run's end told to the row its hand-over began. Parameters: time, labels, pages,
-// destination, title, outcome, error, the row's id.
+// destination, title, outcome, error, warning, the row's id.
 inline constexpr StatementText kJournalFinish(
     "update jobs set time = ?, labels = ?, pages = ?, destination = ?, title = ?, outcome = ?,"
-    " error = ? where id = ?");
+    " error = ?, warning = ? where id = ?");
 // Parameter: the row's id.
 inline constexpr StatementText kJournalHandOverState("select hand_over from jobs where id = ?");
 // Parameters: the kept document's path, the job's id.

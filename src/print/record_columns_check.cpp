@@ -61,9 +61,12 @@ void CheckedRecords::check(const labels::LabelRecord& record) {
   for (int n = 0; n < 4; ++n) {
     if (!record.totPrecioOverflow[static_cast<size_t>(n)]) continue;
     const QString number = QString::number(n + 1);
-    overflows_ << QStringLiteral("TOTAL PRECIO%1 del artículo %2: %3 x %4")
-                      .arg(number, record.article(), record.text(QStringLiteral("PRECIO") + number),
-                           record.text(QStringLiteral("CANTMIN") + number));
+    const QString overflow =
+        QStringLiteral("TOTAL PRECIO%1 del artículo %2: %3 x %4")
+            .arg(number, record.article(), record.text(QStringLiteral("PRECIO") + number),
+                 record.text(QStringLiteral("CANTMIN") + number));
+    // The first label is checked before drawing and again when drawn; an article is said once.
+    if (!overflows_.contains(overflow)) overflows_ << overflow;
   }
   lastChecked_ = &record;
 }

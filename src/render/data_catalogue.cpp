@@ -4,9 +4,7 @@
 #include <iterator>
 #include <optional>
 
-#include "render/element_names.h"
 #include "render/text_output.h"
-#include "report/barcode_symbol.h"
 
 namespace radevore::render {
 
@@ -244,20 +242,22 @@ int DataCatalogue::positionOf(int entry, const char* column,
 
 void DataCatalogue::print(report::ReportCanvas& canvas, const labels::DataElement& element,
                           const labels::LabelRecord& record, double x, double y) {
-  try {
-    printValue(canvas, element, record, x, y);
-  } catch (const report::BarcodeDataError& error) {
-    const QString where =
-        QStringLiteral("%1 del artículo %2").arg(describeElement(element), record.article());
-    // A stored code that is no EAN-13 prints nothing rather than bars that scan as another
-    // article; the label still prints and the run says which after the commit.
-    if (error.kind() == report::BarcodeDataError::Kind::NotEan13) {
-      skippedBarcodes_ << where + QStringLiteral(": ") + error.text();
-      return;
-    }
-    throw report::ReportError(QStringLiteral("El código de barras del %1 no se puede imprimir: %2")
-                                  .arg(where, error.text()));
-  }
+  printValue(canvas, element, record, x, y);
+}
+
+void DataCatalogue::printCode(report::ReportCanvas& canvas, const QString& value,
+                              const labels::DataElement& element, const labels::LabelRecord& record,
+                              double x, double y) {
+  const QString kept = cutText(value, element.cutStart, element.cutLength);
+  if (kept == value || !canvas.DrawsSymbols()) return canvas.PrintAt(x, y, kept);
+  canvas.PrintPlainAt(x, y, kept);
+  if (plainCodes_ == nullptr) return;
+  plainCodes_->add(
+      dataElementOf(element, record),
+      QStringLiteral("su corte (DAFO_INI %1, DAFO_LONG %2) deja \"%3\" de \"%4\"")
+          .arg(element.cutStart ? QString::number(*element.cutStart) : QStringLiteral("nulo"))
+          .arg(*element.cutLength)
+          .arg(kept, value));
 }
 
 void DataCatalogue::printValue(report::ReportCanvas& canvas, const labels::DataElement& element,
@@ -272,6 +272,7 @@ void DataCatalogue::printValue(report::ReportCanvas& canvas, const labels::DataE
     return record.at(positionOf(entry, e.column, record.columns), QLatin1String(e.column));
   };
   auto text = [&](const QString& value) { imprima_cadena(canvas, value, x, y, element); };
+  auto code = [&](const QString& value) { printCode(canvas, value, element, record, x, y); };
   auto number = [&](const QString& value) {
     imprima_numero(canvas, value, x, y, e.currency, decimals, regional_);
   };
@@ -281,7 +282,7 @@ void DataCatalogue::printValue(report::ReportCanvas& canvas, const labels::DataE
       text(valueText(column()));
       break;
     case Source::Wrapped:
-      text(wrapped(valueText(column()), e.delimiter));
+      code(wrapped(valueText(column()), e.delimiter));
       break;
     case Source::ShortDate:
     case Source::DateInWords: {
@@ -335,7 +336,7 @@ void DataCatalogue::printValue(report::ReportCanvas& canvas, const labels::DataE
       text(record.unidad.toText());
       break;
     case Source::Barras:
-      text(wrapped(record.barras.toText(), e.delimiter));
+      code(wrapped(record.barras.toText(), e.delimiter));
       break;
     case Source::AuditLookup: {
       const auto document = auditedDocumentNumber(callOrEmpty(window_.auditedDocument));

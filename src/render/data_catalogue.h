@@ -10,6 +10,7 @@
 
 #include "render/catalogue_lookups.h"
 #include "render/data_element_printer.h"
+#include "render/plain_codes.h"
 #include "render/regional_settings.h"
 
 namespace radevore::render {
@@ -59,13 +60,19 @@ class DataCatalogue : public DataElementPrinter {
   // none for any other text (the audit names then print nothing).
   static std::optional<std::int64_t> auditedDocumentNumber(const QString& text);
 
-  // The bar-code texts of this run that printed nothing because they are no EAN-13 codes: the
-  // element and the article of each, with the reason.
-  const QStringList& skippedBarcodes() const { return skippedBarcodes_; }
+  // A bar-code text ("CODIGO BARRAS", "BARRAS", their 128 variants, "BARRAS EAN") that the
+  // element's cut changed is no longer the article's code: in a face that draws symbols it
+  // prints as plain text, never as bars that would scan as another article, and is noted in
+  // `codes` when given.
+  void notePlainCodesIn(PlainCodes* codes) { plainCodes_ = codes; }
 
  private:
   void printValue(report::ReportCanvas& canvas, const labels::DataElement& element,
                   const labels::LabelRecord& record, double x, double y);
+  // A bar-code text through the text output, as notePlainCodesIn() says.
+  void printCode(report::ReportCanvas& canvas, const QString& value,
+                 const labels::DataElement& element, const labels::LabelRecord& record, double x,
+                 double y);
   QString valueText(const Value& value) const;
   // The position of the entry's record column in the record's columns, found once for them.
   int positionOf(int entry, const char* column,
@@ -77,7 +84,7 @@ class DataCatalogue : public DataElementPrinter {
   // The columns the positions belong to, held so that no other set can take their address.
   std::shared_ptr<const labels::RecordColumns> resolvedFor_;
   std::vector<int> positions_;
-  QStringList skippedBarcodes_;  // per catalogue entry; kUnresolved until first needed
+  PlainCodes* plainCodes_ = nullptr;
 };
 
 }  // namespace radevore::render

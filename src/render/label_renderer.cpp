@@ -1,6 +1,7 @@
 #include "render/label_renderer.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "render/font_choice.h"
 #include "render/label_layout.h"
@@ -18,8 +19,17 @@ struct SheetPosition {
   std::int64_t fila = 0;
 };
 
+// Where the bar-code texts drawn as plain text are noted, when the run notes them.
+struct Noting {
+  PlainCodeCanvas* canvas = nullptr;
+  void drawing(const auto&... element) const {
+    if (canvas != nullptr) canvas->drawing(element...);
+  }
+};
+
 void runStaticPass(StaticPass pass, report::ReportCanvas& canvas, const labels::LabelFormat& format,
-                   const LabelLayout& layout, SheetPosition& at, StaticPictures& pictures) {
+                   const LabelLayout& layout, SheetPosition& at, StaticPictures& pictures,
+                   const Noting& noting) {
   for (const labels::StaticElement& element : format.staticElements) {
     const double x = layout.x(element.posX, at.columna);
     double y = layout.y(element.posY, at.fila);
@@ -33,6 +43,7 @@ void runStaticPass(StaticPass pass, report::ReportCanvas& canvas, const labels::
     if (pass == StaticPass::Shapes) {
       drawStaticShape(canvas, element, layout.scale(), x, y, &pictures);
     } else {
+      noting.drawing(element);
       drawStaticText(canvas, element, format.header, x, y);
     }
   }
@@ -40,21 +51,24 @@ void runStaticPass(StaticPass pass, report::ReportCanvas& canvas, const labels::
 
 void runDataPass(report::ReportCanvas& canvas, const labels::LabelFormat& format,
                  const LabelLayout& layout, const SheetPosition& at,
-                 const labels::LabelRecord& record, DataElementPrinter& printer) {
+                 const labels::LabelRecord& record, DataElementPrinter& printer,
+                 const Noting& noting) {
   for (const labels::DataElement& element : format.dataElements) {
     if (!LabelRenderer::draws(element)) continue;
     const double x = layout.x(element.posX, at.columna);
     const double y = layout.y(element.posY, at.fila);
     const FontChoice font = chooseFont(element.font, element.fontSize, format.header);
     canvas.SetFont(font.face, font.size);
+    noting.drawing(element, record);
     printer.print(canvas, element, record, x, y);
   }
 }
 
 }  // namespace
 
-LabelRenderer::LabelRenderer(const labels::LabelFormat& format, DataElementPrinter& dataPrinter)
-    : format_(format), dataPrinter_(dataPrinter) {}
+LabelRenderer::LabelRenderer(const labels::LabelFormat& format, DataElementPrinter& dataPrinter,
+                             PlainCodes* plainCodes)
+    : format_(format), dataPrinter_(dataPrinter), plainCodes_(plainCodes) {}
 
 bool LabelRenderer::draws(const labels::DataElement& element) {
   // Flags compare exactly: only "S" prints, only "N" repeats on every label.
@@ -78,8 +92,12 @@ void LabelRenderer::imprime_encabezado(report::ReportCanvas& canvas, const PageS
   imprime_encabezado(canvas, scale, list);
 }
 
-void LabelRenderer::imprime_encabezado(report::ReportCanvas& canvas, const PageScale& scale,
+void LabelRenderer::imprime_encabezado(report::ReportCanvas& jobCanvas, const PageScale& scale,
                                        labels::LabelRecords& records) const {
+  std::optional<PlainCodeCanvas> plain;
+  if (plainCodes_ != nullptr) plain.emplace(jobCanvas, *plainCodes_);
+  report::ReportCanvas& canvas = plain ? static_cast<report::ReportCanvas&>(*plain) : jobCanvas;
+  const Noting noting{plain ? &*plain : nullptr};
   canvas.SetPen(report::PenStyle::Solid, 2);
   const LabelLayout layout(format_.header, scale);
   SheetPosition at;
@@ -90,9 +108,9 @@ void LabelRenderer::imprime_encabezado(report::ReportCanvas& canvas, const PageS
       at.columna = 0;
       ++at.fila;
     }
-    runStaticPass(StaticPass::Shapes, canvas, format_, layout, at, pictures);
-    runStaticPass(StaticPass::Texts, canvas, format_, layout, at, pictures);
-    runDataPass(canvas, format_, layout, at, record, dataPrinter_);
+    runStaticPass(StaticPass::Shapes, canvas, format_, layout, at, pictures, noting);
+    runStaticPass(StaticPass::Texts, canvas, format_, layout, at, pictures, noting);
+    runDataPass(canvas, format_, layout, at, record, dataPrinter_, noting);
     ++at.columna;
   }
 }

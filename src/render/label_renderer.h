@@ -6,6 +6,7 @@
 #include "labels/label_record.h"
 #include "render/data_element_printer.h"
 #include "render/page_scale.h"
+#include "render/plain_codes.h"
 #include "report/report_canvas.h"
 
 namespace radevore::render {
@@ -15,12 +16,15 @@ namespace radevore::render {
 // the static shapes, then the static texts, then the data elements (printed through the
 // DataElementPrinter), so texts lie over shapes and data over both.
 //
-// Errors from the canvas, the data printer or a picture (InvalidBitmapError) end the drawing and
-// propagate.
+// A static text or a data element whose text its bar-code face cannot carry is drawn as plain
+// text and noted in `plainCodes` (when given; otherwise the canvas's BarcodeDataError ends the
+// drawing). Other errors from the canvas, the data printer or a picture (InvalidBitmapError)
+// end the drawing and propagate.
 class LabelRenderer {
  public:
-  // The format and the printer must outlive the renderer.
-  LabelRenderer(const labels::LabelFormat& format, DataElementPrinter& dataPrinter);
+  // The format, the printer and the notes must outlive the renderer.
+  LabelRenderer(const labels::LabelFormat& format, DataElementPrinter& dataPrinter,
+                PlainCodes* plainCodes = nullptr);
 
   // Whether the data element is drawn on the labels: DAFO_IMPRIME "S", DAFO_REPITE "N" and
   // DAFO_LIQUIDA not "S" (flags compare exactly).
@@ -42,6 +46,7 @@ class LabelRenderer {
  private:
   const labels::LabelFormat& format_;
   DataElementPrinter& dataPrinter_;
+  PlainCodes* plainCodes_;
 };
 
 }  // namespace radevore::render

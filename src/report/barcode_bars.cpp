@@ -26,8 +26,45 @@ int moduleDots(Symbology symbology, double pointSize, int dpi) {
   return std::max(1, static_cast<int>(std::lround(fontModuleDots(symbology, pointSize, dpi))));
 }
 
+namespace {
+
+// Whether the bar that starts at `column` reaches down among the digits.
+bool longBar(RetailSymbol retail, int column) {
+  switch (retail) {
+    case RetailSymbol::Ean13:
+      return column < 3 || (column >= 45 && column < 50) || column >= 92;
+    case RetailSymbol::UpcA:
+      // UPC-A's first and last digit are printed outside: their bars are as long as the guards.
+      return column < 10 || (column >= 45 && column < 50) || column >= 85;
+    case RetailSymbol::Ean8:
+      return column < 3 || (column >= 31 && column < 36) || column >= 64;
+    case RetailSymbol::None:
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<ReadableGroup> retailReadableGroups(RetailSymbol retail, const QString& digits) {
+  switch (retail) {
+    case RetailSymbol::Ean13:
+      return {{digits.left(1), -6.0}, {digits.mid(1, 6), 24.0}, {digits.mid(7, 6), 71.0}};
+    case RetailSymbol::UpcA:
+      return {{digits.left(1), -6.0},
+              {digits.mid(1, 5), 27.5},
+              {digits.mid(6, 5), 67.5},
+              {digits.mid(11, 1), 101.0}};
+    case RetailSymbol::Ean8:
+      return {{digits.left(4), 17.0}, {digits.mid(4, 4), 50.0}};
+    case RetailSymbol::None:
+      break;
+  }
+  return {};
+}
+
 BarcodeBars layOutBarcode(Symbology symbology, const BarcodeModules& modules, double pointSize,
-                          int dpi, double leftDots, double baselineDots) {
+                          int dpi, double leftDots, double baselineDots, int longBarDots) {
   const BarcodeFontGeometry geometry = barcodeFontGeometry(symbology);
   const double em = pointSize / 72.0 * dpi;
   BarcodeBars result;
@@ -37,14 +74,18 @@ BarcodeBars layOutBarcode(Symbology symbology, const BarcodeModules& modules, do
   const int bottom = static_cast<int>(std::lround(baselineDots - geometry.bottomEm * em));
   const bool wideElements =
       symbology == Symbology::Code39 || symbology == Symbology::Code39Extended;
-  int x = result.left + geometry.leadingModules * result.moduleDots;
+  const int start = result.left + geometry.leadingModules * result.moduleDots;
+  int x = start;
+  int column = 0;
   bool bar = true;
   for (const int run : modules.runs) {
     // Code 39's encoder counts a wide element as 2 modules; the faces draw it 3 narrow wide.
     const int dots = wideElements && run > 1 ? geometry.wideModules * result.moduleDots
                                              : run * result.moduleDots;
-    if (bar && dots > 0) result.bars.emplace_back(x, top, dots, bottom - top);
+    const int extra = longBar(modules.retail, column) ? longBarDots : 0;
+    if (bar && dots > 0) result.bars.emplace_back(x, top, dots, bottom - top + extra);
     x += dots;
+    column += run;
     bar = !bar;
   }
   if (!result.bars.empty()) result.width = result.bars.back().right() + 1 - result.left;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QString>
 #include <vector>
 
 #include "report/barcode_symbol.h"
@@ -34,8 +35,20 @@ struct BarcodeBars {
 };
 
 // The bars of `modules` for a text whose left end is at leftDots and whose baseline is at
-// baselineDots, both in device dots.
+// baselineDots, both in device dots. With `longBarDots` the bars that reach down among the
+// human-readable digits (EAN's and UPC's guards, UPC-A's first and last digit) are that much
+// longer below the baseline.
 BarcodeBars layOutBarcode(Symbology symbology, const BarcodeModules& modules, double pointSize,
-                          int dpi, double leftDots, double baselineDots);
+                          int dpi, double leftDots, double baselineDots, int longBarDots = 0);
+
+// The human-readable digits a "... Text" face prints under a retail symbol, in the groups GS1
+// lays out: EAN-13 its first digit before the bars, then six and six between the guards; UPC-A
+// its first and last digit outside, five and five inside; EAN-8 four and four. Each with the
+// centre of its group in modules from the first bar's left edge.
+struct ReadableGroup {
+  QString text;
+  double centreModules = 0;
+};
+std::vector<ReadableGroup> retailReadableGroups(RetailSymbol retail, const QString& digits);
 
 }  // namespace radevore::report

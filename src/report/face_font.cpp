@@ -55,6 +55,7 @@ std::optional<QFont> styledFont(const FaceTable& faces, const QString& face, int
 ResolvedFace resolveFace(const FaceTable& faces, const QString& face, int pointSize) {
   ResolvedFace resolved;
   resolved.barcode = faces.barcodeSymbology(face);
+  resolved.readableText = faces.printsReadableText(face);
   const QString family = installedFamily(faces, face);
   if (!family.isEmpty()) {
     resolved.font = regular(family, pointSize);

@@ -13,6 +13,8 @@ struct ResolvedFace {
   QFont font;
   // Set for a bar-code face: its texts are drawn as symbols, not as glyphs.
   std::optional<Symbology> barcode;
+  // A bar-code face that prints its text, human-readable, under the bars.
+  bool readableText = false;
   // Neither an installed family (or one of its styles), nor a Windows face with an installed
   // metric-compatible family, nor a bar-code face: the system's font matching chose `family`.
   bool substituted = false;

@@ -84,6 +84,10 @@ std::optional<Symbology> FaceTable::barcodeSymbology(const QString& face) const 
   return *found;
 }
 
+bool FaceTable::printsReadableText(const QString& face) const {
+  return barcodeSymbology(face) && folded(face).endsWith(QLatin1String(" text"));
+}
+
 QString FaceTable::metricFamily(const QString& face) const {
   return metricFamilies_.value(folded(face));
 }

@@ -24,6 +24,9 @@ class FaceTable {
   FaceTable();  // the built-in names
 
   std::optional<Symbology> barcodeSymbology(const QString& face) const;
+  // A bar-code face whose name ends in " Text" ("Libre Barcode EAN13 Text"): it prints the
+  // human-readable text under its bars.
+  bool printsReadableText(const QString& face) const;
   // The installed free family metric-compatible with a Windows text face ("Arial" ->
   // "Liberation Sans"), or empty when the face has none.
   QString metricFamily(const QString& face) const;

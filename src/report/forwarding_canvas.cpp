@@ -26,6 +26,18 @@ void ForwardingCanvas::PrintRightAt(double x, double y, const QString& text) {
   afterDrawing(false);
 }
 
+void ForwardingCanvas::PrintPlainAt(double x, double y, const QString& text) {
+  beforeOperation();
+  target_.PrintPlainAt(x, y, text);
+  afterDrawing(false);
+}
+
+void ForwardingCanvas::PrintPlainRightAt(double x, double y, const QString& text) {
+  beforeOperation();
+  target_.PrintPlainRightAt(x, y, text);
+  afterDrawing(false);
+}
+
 void ForwardingCanvas::MoveTo(double x, double y) {
   beforeOperation();
   target_.MoveTo(x, y);

@@ -17,6 +17,9 @@ class ForwardingCanvas : public ReportCanvas {
   void SetFont(const QString& face, int size) override;
   void PrintAt(double x, double y, const QString& text) override;
   void PrintRightAt(double x, double y, const QString& text) override;
+  void PrintPlainAt(double x, double y, const QString& text) override;
+  void PrintPlainRightAt(double x, double y, const QString& text) override;
+  bool DrawsSymbols() const override { return target_.DrawsSymbols(); }
   void MoveTo(double x, double y) override;
   void LineTo(double x, double y) override;
   void Rectangle(double x1, double y1, double x2, double y2) override;

@@ -50,6 +50,19 @@ QPen pen(PenStyle style, int width) {
   return result;
 }
 
+// A bar-code text that must not print as bars prints in this face instead, small enough to
+// stay about where the symbol would have stood: half the bar-code face's size (a third for
+// EAN and UPC faces, whose symbols are narrow for their size), at least 6 points.
+const QString kPlainCodeFace = QStringLiteral("DejaVu Sans");
+
+// The human-readable digits of a "... Text" face.
+const QString kReadableFace = QStringLiteral("DejaVu Sans Mono");
+
+int plainCodeSize(Symbology symbology, int size) {
+  const double share = symbology == Symbology::Ean13 ? 1.0 / 3.0 : 0.5;
+  return std::max(6, static_cast<int>(std::lround(size * share)));
+}
+
 }  // namespace
 
 QtReportCanvas::QtReportCanvas(const PrintService& service, PrinterChoice& choice,
@@ -141,42 +154,112 @@ void QtReportCanvas::SetFont(const QString& face, int size) {
     return f->face == face && f->size == size;
   });
   if (found == fonts_.end()) {
-    found = fonts_.insert(fonts_.end(), std::make_unique<JobFont>(JobFont{
-                                            face, size, resolveFace(faces_, face, size), {}}));
+    found = fonts_.insert(
+        fonts_.end(), std::make_unique<JobFont>(
+                          JobFont{face, size, resolveFace(faces_, face, size), {}, {}, {}, {}}));
   }
   font_ = found->get();
   // Text takes the pen's colour, which is always black.
   painter_.setFont(font_->resolved.font);
 }
 
+bool QtReportCanvas::DrawsSymbols() const {
+  return font_ != nullptr && font_->resolved.barcode.has_value();
+}
+
 void QtReportCanvas::PrintAt(double x, double y, const QString& text) {
   start();
-  if (font_ != nullptr && font_->resolved.barcode) return printBarcode(x, y, text, false);
-  painter_.drawText(at(x, y), text);
+  if (DrawsSymbols()) return printBarcode(x, y, text, false);
+  printText(x, y, text, false);
 }
 
 void QtReportCanvas::PrintRightAt(double x, double y, const QString& text) {
   start();
-  if (font_ != nullptr && font_->resolved.barcode) return printBarcode(x, y, text, true);
-  // The font as the painter has it on this output; the same for every use of the job's font.
-  std::optional<QFontMetricsF> fallback;
-  std::optional<QFontMetricsF>& metrics = font_ != nullptr ? font_->metrics : fallback;
-  if (!metrics) metrics.emplace(painter_.font(), painter_.device());
-  painter_.drawText(at(x, y) - QPointF(metrics->horizontalAdvance(text), 0), text);
+  if (DrawsSymbols()) return printBarcode(x, y, text, true);
+  printText(x, y, text, true);
+}
+
+void QtReportCanvas::PrintPlainAt(double x, double y, const QString& text) {
+  start();
+  printText(x, y, text, false);
+}
+
+void QtReportCanvas::PrintPlainRightAt(double x, double y, const QString& text) {
+  start();
+  printText(x, y, text, true);
+}
+
+QtReportCanvas::JobFont* QtReportCanvas::textFont() {
+  if (!DrawsSymbols()) return font_;
+  if (!font_->plain) {
+    const int size = plainCodeSize(*font_->resolved.barcode, font_->size);
+    font_->plain = std::make_unique<JobFont>(
+        JobFont{kPlainCodeFace, size, resolveFace(faces_, kPlainCodeFace, size), {}, {}, {}, {}});
+  }
+  return font_->plain.get();
+}
+
+void QtReportCanvas::printText(double x, double y, const QString& text, bool rightAligned) {
+  JobFont* font = textFont();
+  const bool standIn = font != font_;
+  if (standIn) {
+    painter_.save();
+    painter_.setFont(font->resolved.font);
+  }
+  QPointF where = at(x, y);
+  if (rightAligned) {
+    // The font as the painter has it on this output; the same for every use of the job's font.
+    std::optional<QFontMetricsF> fallback;
+    std::optional<QFontMetricsF>& metrics = font != nullptr ? font->metrics : fallback;
+    if (!metrics) metrics.emplace(painter_.font(), painter_.device());
+    where -= QPointF(metrics->horizontalAdvance(text), 0);
+  }
+  painter_.drawText(where, text);
+  if (standIn) painter_.restore();
 }
 
 void QtReportCanvas::printBarcode(double x, double y, const QString& text, bool rightAligned) {
   const Symbology symbology = *font_->resolved.barcode;
-  const BarcodeModules modules = encodeBarcode(symbology, barcodeData(symbology, text));
+  const QString data = barcodeData(symbology, text);
+  const BarcodeModules modules = encodeBarcode(symbology, data);
   if (modules.runs.empty()) return;
-  BarcodeBars bars =
-      layOutBarcode(symbology, modules, font_->size, static_cast<int>(dpi_), x * dpi_, y * dpi_);
-  if (rightAligned) {
-    bars = layOutBarcode(symbology, modules, font_->size, static_cast<int>(dpi_),
-                         x * dpi_ - bars.width, y * dpi_);
+  const int module = moduleDots(symbology, font_->size, static_cast<int>(dpi_));
+  // A "... Text" face's digits: a monospaced digit about seven modules wide, as OCR-B stands
+  // under retail symbols; the guards reach half-way down them. Resolved once for the job's font.
+  if (font_->resolved.readableText && !font_->readable) {
+    QFont digits = resolveFace(faces_, kReadableFace, 10).font;
+    digits.setPixelSize(std::max(6, static_cast<int>(std::lround(module * 10.5))));
+    font_->readable.emplace(digits, painter_.device());
+    font_->readableFont = digits;
   }
+  const std::optional<QFont>& readable = font_->readableFont;
+  const int capDots =
+      font_->readable ? static_cast<int>(std::lround(font_->readable->capHeight())) : 0;
+  const int gap = module;
+  const int longBarDots = modules.retail != RetailSymbol::None ? gap + capDots / 2 : 0;
+  const auto layOut = [&](double left) {
+    return layOutBarcode(symbology, modules, font_->size, static_cast<int>(dpi_), left, y * dpi_,
+                         readable ? longBarDots : 0);
+  };
+  BarcodeBars bars = layOut(x * dpi_);
+  if (rightAligned) bars = layOut(x * dpi_ - bars.width);
   // Whole dots, so that every bar and space of a class prints the same number of dots.
   for (const QRect& bar : bars.bars) painter_.fillRect(bar, Qt::black);
+  if (readable) {
+    const double first = bars.left + barcodeFontGeometry(symbology).leadingModules * module;
+    std::vector<ReadableGroup> groups = retailReadableGroups(modules.retail, data);
+    if (groups.empty()) groups.push_back({data, (bars.left + bars.width - first) / 2.0 / module});
+    painter_.save();
+    painter_.setFont(*readable);
+    const QFontMetricsF& metrics = *font_->readable;
+    const double baseline = std::round(y * dpi_) + gap + capDots;
+    for (const ReadableGroup& group : groups) {
+      const double centre = first + group.centreModules * module;
+      painter_.drawText(QPointF(centre - metrics.horizontalAdvance(group.text) / 2, baseline),
+                        group.text);
+    }
+    painter_.restore();
+  }
   // The text stays in the document, unseen, where the face would have drawn it: a job's PDF
   // (kept in the journal, reprinted, looked for) can still be searched for its codes.
   painter_.save();
@@ -196,6 +279,8 @@ void QtReportCanvas::drawLineOnDots(QPointF from, QPointF to) {
   // A printer's rasteriser widens a stroke by up to a dot; a filled area with whole-dot edges
   // prints exactly, so solid horizontal and vertical lines are filled as the pen would cover them
   // (square ends, as Qt's pen draws them).
+  // A line without extent prints nothing (a pen would leave a speck of its width).
+  if (from == to) return;
   const bool straight = from.x() == to.x() || from.y() == to.y();
   if (penStyle_ != PenStyle::Solid || !straight) return painter_.drawLine(from, to);
   const double half = penWidth_ / 2.0;

@@ -44,6 +44,9 @@ class QtReportCanvas : public ReportCanvas {
   void SetFont(const QString& face, int size) override;
   void PrintAt(double x, double y, const QString& text) override;
   void PrintRightAt(double x, double y, const QString& text) override;
+  void PrintPlainAt(double x, double y, const QString& text) override;
+  void PrintPlainRightAt(double x, double y, const QString& text) override;
+  bool DrawsSymbols() const override;
   void MoveTo(double x, double y) override;
   void LineTo(double x, double y) override;
   void Rectangle(double x1, double y1, double x2, double y2) override;
@@ -88,8 +91,11 @@ class QtReportCanvas : public ReportCanvas {
   QPointF onDots(double x, double y) const;
   // A line of the current pen between two points on dots.
   void drawLineOnDots(QPointF from, QPointF to);
-  // Draws a bar-code text as its symbol; the text's left end at x (inches).
+  // Draws a bar-code text as its symbol; the text's left end at x (inches). Throws
+  // BarcodeDataError, having drawn nothing, when the symbology cannot carry the text.
   void printBarcode(double x, double y, const QString& text, bool rightAligned);
+  // A text in the job's font, right end at x when rightAligned.
+  void printText(double x, double y, const QString& text, bool rightAligned);
 
   const PrintService& service_;
   PrinterChoice& choice_;
@@ -110,7 +116,14 @@ class QtReportCanvas : public ReportCanvas {
     int size = 0;
     ResolvedFace resolved;
     std::optional<QFontMetricsF> metrics;
+    // A bar-code face's readable stand-in, for its texts that must not print as bars.
+    std::unique_ptr<JobFont> plain;
+    // A "... Text" face's human-readable digits, with their metrics on the output.
+    std::optional<QFont> readableFont;
+    std::optional<QFontMetricsF> readable;
   };
+  // The font texts print in: the one set, or a bar-code face's readable stand-in.
+  JobFont* textFont();
   std::vector<std::unique_ptr<JobFont>> fonts_;
   JobFont* font_ = nullptr;
   FaceTable faces_;

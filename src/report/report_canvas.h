@@ -28,6 +28,13 @@ class ReportCanvas {
   virtual void PrintAt(double x, double y, const QString& text) = 0;
   // Right end at x, baseline at y.
   virtual void PrintRightAt(double x, double y, const QString& text) = 0;
+  // The same two in a readable text face whatever face is set: a bar-code text that must not
+  // print as a symbol (one its symbology cannot carry, a cut code) still prints, clearly not
+  // as bars. In a text face they print as PrintAt and PrintRightAt do.
+  virtual void PrintPlainAt(double x, double y, const QString& text) = 0;
+  virtual void PrintPlainRightAt(double x, double y, const QString& text) = 0;
+  // Whether the face set now draws its texts as bar-code symbols rather than as glyphs.
+  virtual bool DrawsSymbols() const = 0;
   virtual void MoveTo(double x, double y) = 0;
   virtual void LineTo(double x, double y) = 0;
   // Outline only, between two corners.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "support/cups_server.h"
 #include "support/fixture_db.h"
 #include "support/label_ledger.h"
 #include "support/program_process.h"
@@ -75,6 +76,106 @@ TEST(FormatCheckRun, SaysEachFaultOnceAndLeavesTheLabelsWaiting) {
       << f.out.toStdString();
   // Only measured: the labels are still waiting, in the same order.
   EXPECT_EQ(queuedCodes(company), before);
+}
+
+// One fault a format, each found and naming its element; the same label without the fault is
+// clean.
+struct CheckCase {
+  const char* name;
+  const char* elements;  // the elements of prefix CK02 (4 x 2.5 in, one label a page)
+  const char* found;     // the one line, in part; "" for none
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+QString ck02(const char* elements) {
+  return QStringLiteral(R"sql(
+INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_NOM, PREF_ACTIVO, PREF_CONSECUTIVO)
+  VALUES (36, 'CK02', 'ROTULOS A REVISAR', 'S', 1);
+INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_IMPRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA,
+  FORM_FONT, FORM_FSIZE, FORM_PAPELAN, FORM_PAPELAL, FORM_HORIZONTAL, FORM_PREFFE)
+  VALUES (36, 'CK02', NULL, 1, 'N', 1500, 'DejaVu Sans', 2100, 4.00, 2.50, 'N', NULL);
+%1
+INSERT INTO ROTULOS_PENDIENTES (PREF_PRE, ARTI_COD) VALUES ('CK02', '00123');
+)sql")
+      .arg(QString::fromUtf8(elements));
+}
+
+#define CK02_TEXT(text, face)                                                              \
+  "INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_X, FOLI_Y, " \
+  "FOLI_POSX, FOLI_POSY, FOLI_CADENA, FOLI_FONT, FOLI_FSIZE, FOLI_LIQUIDA, FOLI_REPITE) "  \
+  "VALUES (36, 'CK02', 1, 'T', NULL, NULL, 100, 300, '" text "', '" face "', 24, 'N', 'S');"
+#define CK02_DATA(name, face, cut)                                                         \
+  "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, "    \
+  "DAFO_POSY, DAFO_FORMATO, DAFO_LONG, DAFO_REPITE, DAFO_FONT, DAFO_FSIZE, DAFO_LIQUIDA, " \
+  "DAFO_ITEM, DAFO_INI) VALUES (36, 'CK02', '" name "', 'S', 100, 1600, NULL, " cut        \
+  ", 'N', '" face "', 20, 'N', 2, NULL);"
+
+class FormatCheckTable : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(FormatCheckTable, FindsTheFaultNamingItsElement) {
+  const CheckCase& c = GetParam();
+  TempDir root;
+  const Installation installation = makeInstallation(root.path(), "001", ck02(c.elements));
+  const Finished f = check(installation, QStringLiteral("CK02"));
+  const QString found = QString::fromUtf8(c.found);
+  if (found.isEmpty()) {
+    EXPECT_EQ(f.exitCode, 0) << f.out.toStdString() << f.err.toStdString();
+    EXPECT_EQ(f.out.trimmed(), QStringLiteral("El formato del prefijo CK02 no tiene problemas."));
+    return;
+  }
+  EXPECT_EQ(f.exitCode, 1) << f.err.toStdString();
+  const QStringList lines = f.out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 1) << f.out.toStdString();
+  EXPECT_TRUE(lines[0].contains(found)) << lines[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, FormatCheckTable,
+    ::testing::Values(
+        CheckCase{"StaticTextInEanFace", CK02_TEXT("1234567890", "EAN13"),
+                  "El texto \"1234567890\" (100, 300) se imprime como texto, no como código de "
+                  "barras: \"1234567890\" no es un código EAN-13"},
+        CheckCase{"StaticTextInCode39Face", CK02_TEXT("*10001*", "Libre Barcode 39"), ""},
+        CheckCase{"CutCode", CK02_DATA("CODIGO BARRAS", "Libre Barcode 39", "5"),
+                  "El elemento CODIGO BARRAS (100, 1600) con el artículo 00123 se imprime como "
+                  "texto, no como código de barras: su corte (DAFO_INI nulo, DAFO_LONG 5) deja "
+                  "\"*0012\""},
+        CheckCase{"WholeCode", CK02_DATA("CODIGO BARRAS", "Libre Barcode 39", "NULL"), ""},
+        CheckCase{"CutEan", CK02_DATA("BARRAS EAN", "EAN13", "12"),
+                  "El elemento BARRAS EAN (100, 1600) con el artículo 00123 se imprime como texto"},
+        CheckCase{"NoElements", "", "El formato no tiene elementos que imprimir"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The format's alias names a printer that is not installed: the job would go to the default
+// printer, and without one the run would fail; the check says so, and says nothing once there is
+// a default printer.
+TEST(FormatCheckRun, AnAliasWithoutPrinterIsFoundWhenThereIsNoDefaultPrinter) {
+  CupsServer& cups = sharedCupsServer();  // this test's own scheduler, without printers
+  ASSERT_EQ(cups.failure(), QString());
+  TempDir root;
+  const Installation installation = makeInstallation(
+      root.path(), "001",
+      ck02(CK02_DATA("CODIGO", "DejaVu Sans", "NULL") "\nUPDATE FORMATOS SET FORM_IMPRE = "
+                                                      "'CAJA1' WHERE PREF_PRE = 'CK02';"));
+  QFile aliases(root.file("impresoras.cfg"));
+  ASSERT_TRUE(aliases.open(QIODevice::WriteOnly));
+  aliases.write("CAJA1,Zebra Bodega\r\n");
+  aliases.close();
+
+  const Finished none = check(installation, QStringLiteral("CK02"));
+  EXPECT_EQ(none.exitCode, 1) << none.err.toStdString();
+  EXPECT_EQ(none.out.trimmed(),
+            QStringLiteral("La impresora \"Zebra Bodega\" del alias CAJA1 (impresoras.cfg) no está "
+                           "instalada, y el trabajo no tiene otra: No hay ninguna impresora "
+                           "instalada."));
+
+  cups.addZebraQueue(QStringLiteral("Predeterminada"));
+  cups.setDefault(QStringLiteral("Predeterminada"));
+  const Finished withDefault = check(installation, QStringLiteral("CK02"));
+  EXPECT_EQ(withDefault.exitCode, 0) << withDefault.out.toStdString();
 }
 
 TEST(FormatCheckRun, TheDemoFormatPasses) {

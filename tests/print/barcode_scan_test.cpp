@@ -74,7 +74,7 @@ TEST(BarcodeScan, Code39TextsOfAPrintRunScan) {
 // written as PDF into the test's folder.
 class BarcodeRun : public ::testing::Test {
  protected:
-  PrintRunResult run(const QString& extraSql, const QStringList& codes) {
+  PrintRunResult run(const QString& extraSql, const QStringList& codes, bool preview = false) {
     QString sql = extraSql;
     for (const QString& code : codes) {
       sql += QStringLiteral(
@@ -87,6 +87,7 @@ class BarcodeRun : public ::testing::Test {
     QDir().mkpath(dir_.file("pdf"));
     reports_.emplace(printers_, report::PdfDirectory{dir_.file("pdf")});
     PrintRun printRun(window_, messages_, *reports_, settings_, aliases_, printers_);
+    printRun.previewOnly(preview);
     const PrintRunResult result = printRun.SpeedButton3Click(&company_);
     lastRun_ = printRun.lastRun();
     return result;
@@ -121,45 +122,93 @@ class BarcodeRun : public ::testing::Test {
   FinishedRun lastRun_;
 };
 
-// A code that Code 39 cannot carry ends the run with an error that names the article and the
-// element; every label stays queued and no file is left.
-TEST_F(BarcodeRun, ACharacterCode39CannotCarryFailsTheRunAndKeepsTheLabels) {
-  const QStringList codes{"Q00001", "Q_0002", "Q00003"};
-  EXPECT_EQ(run({}, codes), PrintRunResult::Failed);
-  ASSERT_EQ(messages_.entries.size(), 1u);
-  const QString error = messages_.entries[0].text;
-  EXPECT_TRUE(
-      error.contains(QStringLiteral("elemento CODIGO BARRAS (30, 225) del artículo Q_0002")))
-      << error.toStdString();
-  EXPECT_TRUE(error.contains(QStringLiteral("Code 39"))) << error.toStdString();
-  EXPECT_EQ(testing::queuedCodes(testing::companyParams(installation_)), codes);
-  EXPECT_TRUE(QDir(dir_.file("pdf")).entryList({"*.pdf"}, QDir::Files).isEmpty());
+// What a label's bar-code face cannot carry never holds up the queue: the element prints as
+// plain text, every label prints and is committed in the one run, and the run's warnings name
+// each element (and article) once. The other symbols still scan.
+struct PlainCodeRunCase {
+  const char* name;
+  const char* sql;
+  QStringList codes;        // queued for RT01
+  QStringList scanCode39;   // Code 39 symbols read from the PDF
+  QStringList scanEan13;    // EAN-13 symbols read from it
+  QStringList plainTexts;   // texts printed plain, visible in the PDF
+  QStringList warnedWhere;  // the elements named, in order
+};
+
+void PrintTo(const PlainCodeRunCase& c, std::ostream* os) {
+  *os << c.name;
 }
 
-// A stored code that is no EAN-13 prints nothing in an EAN-13 face and is said after the commit;
-// its label prints, and so do the valid codes' bars.
-TEST_F(BarcodeRun, AStoredCodeThatIsNoEan13PrintsNothingAndIsSaidAfterTheRun) {
-  const QString sql = QStringLiteral(
-      "UPDATE BARRAS_ARTICULO SET COBA_COD = '7709990000306', COBA_UNIDAD = 'KG' "
-      "WHERE ARTI_COD = '00300';\n"
-      "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, "
-      "DAFO_POSY, DAFO_FORMATO, DAFO_LONG, DAFO_REPITE, DAFO_FONT, DAFO_FSIZE, DAFO_LIQUIDA, "
-      "DAFO_ITEM, DAFO_INI) VALUES (36, 'RT01', 'BARRAS EAN', 'S', 250, 225, NULL, NULL, 'N', "
-      "'EAN13', 24, 'N', 9, NULL);\n");
-  EXPECT_EQ(run(sql, {"00123", "00300"}), PrintRunResult::Printed);
+class PlainCodeRun : public BarcodeRun, public ::testing::WithParamInterface<PlainCodeRunCase> {};
+
+TEST_P(PlainCodeRun, EveryLabelPrintsInOneRunAndTheRunNamesWhatPrintedPlain) {
+  const PlainCodeRunCase& c = GetParam();
+  EXPECT_EQ(run(QString::fromUtf8(c.sql), c.codes), PrintRunResult::Printed);
   EXPECT_TRUE(testing::queuedCodes(testing::companyParams(installation_)).isEmpty());
-  EXPECT_EQ(scanned("ean13"), QStringList{"7709990000306"});
-  // Both labels printed their Code 39 article code.
-  EXPECT_EQ(scanned("code39"), (QStringList{"00123", "00300"}));
-  ASSERT_EQ(messages_.entries.size(), 1u);
-  const QString said = messages_.entries[0].text;
-  EXPECT_TRUE(said.startsWith(QStringLiteral("Códigos de barras no válidos; no se imprimieron:")))
-      << said.toStdString();
-  EXPECT_TRUE(
-      said.contains(QStringLiteral("elemento BARRAS EAN (250, 225) del artículo 00123: "
-                                   "\"7701234567890\" no es un código EAN-13")))
-      << said.toStdString();
-  EXPECT_FALSE(said.contains(QStringLiteral("00300"))) << said.toStdString();
+  EXPECT_TRUE(messages_.entries.empty()) << messages_.texts().front().toStdString();
+  EXPECT_EQ(lastRun_.labels, c.codes.size());
+  EXPECT_EQ(scanned("code39"), c.scanCode39);
+  EXPECT_EQ(scanned("ean13"), c.scanEan13);
+  const QStringList pdfs = QDir(dir_.file("pdf")).entryList({"*.pdf"}, QDir::Files);
+  ASSERT_EQ(pdfs.size(), 1);
+  const QString text = ::run("pdftotext", {dir_.file("pdf") + u'/' + pdfs[0], "-"});
+  for (const QString& plain : c.plainTexts)
+    EXPECT_TRUE(text.contains(plain)) << plain.toStdString();
+
+  const QStringList warnings = lastRun_.warning.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(warnings.size(), c.warnedWhere.size()) << lastRun_.warning.toStdString();
+  for (qsizetype i = 0; i < warnings.size(); ++i) {
+    EXPECT_TRUE(warnings[i].startsWith(
+        QStringLiteral("Código de barras impreso como texto en el %1: ").arg(c.warnedWhere[i])))
+        << warnings[i].toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, PlainCodeRun,
+    ::testing::Values(
+        PlainCodeRunCase{"Code39CannotCarryAnUnderscore",
+                         "",
+                         {"Q00001", "Q_0002", "Q00003"},
+                         {"Q00001", "Q00003"},
+                         {},
+                         {"*Q_0002*"},
+                         {"elemento CODIGO BARRAS (30, 225) del artículo Q_0002"}},
+        PlainCodeRunCase{
+            "AStaticTextInAnEan13Face",
+            "UPDATE FORMATO_LINEAS SET FOLI_FONT = 'EAN13', FOLI_FSIZE = 20, "
+            "FOLI_CADENA = '1234567890' WHERE PREF_PRE = 'RT01' AND FOLI_TIPO = 'T';\n",
+            {"00123", "00300", "00500"},
+            {"00123", "00300", "00500"},
+            {},
+            {"1234567890"},
+            {"texto \"1234567890\" (30, 180)"}},
+        PlainCodeRunCase{
+            "AStoredCodeThatIsNoEan13",
+            "UPDATE BARRAS_ARTICULO SET COBA_COD = '7709990000306', COBA_UNIDAD = 'KG' "
+            "WHERE ARTI_COD = '00300';\n"
+            "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, "
+            "DAFO_POSY, DAFO_FORMATO, DAFO_LONG, DAFO_REPITE, DAFO_FONT, DAFO_FSIZE, DAFO_LIQUIDA, "
+            "DAFO_ITEM, DAFO_INI) VALUES (36, 'RT01', 'BARRAS EAN', 'S', 250, 225, NULL, NULL, "
+            "'N', 'EAN13', 24, 'N', 9, NULL);\n",
+            {"00123", "00300"},
+            {"00123", "00300"},
+            {"7709990000306"},
+            {"7701234567890"},
+            {"elemento BARRAS EAN (250, 225) del artículo 00123"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A preview says the same as the run it stands for, and the labels stay queued.
+TEST_F(BarcodeRun, APreviewSaysWhatWouldPrintAsPlainText) {
+  const QStringList codes{"Q00001", "Q_0002"};
+  EXPECT_EQ(run({}, codes, true), PrintRunResult::Previewed);
+  EXPECT_EQ(testing::queuedCodes(testing::companyParams(installation_)), codes);
+  EXPECT_EQ(lastRun_.warning.split(u'\n', Qt::SkipEmptyParts).size(), 1)
+      << lastRun_.warning.toStdString();
+  EXPECT_TRUE(lastRun_.warning.startsWith(
+      QStringLiteral("Código de barras impreso como texto en el elemento CODIGO BARRAS (30, 225) "
+                     "del artículo Q_0002: ")))
+      << lastRun_.warning.toStdString();
 }
 
 // Faces a format names from Windows: those with an installed metric-compatible family print in it

@@ -69,6 +69,41 @@ TEST(JobJournal, ListsJobsNewestFirstWithEverythingRecorded) {
   EXPECT_FALSE(again.find(*second + 100));
 }
 
+// A printed job's warnings (bar codes printed as text, a printer not ready) stay with its row,
+// whether the row is written at the run's end or began with the job's hand-over.
+TEST(JobJournal, KeepsARunsWarnings) {
+  TempDir state;
+  JobJournal journal(state.file("radevore"), {});
+  const QString warning = QStringLiteral(
+      "Código de barras impreso como texto en el elemento CODIGO BARRAS (30, 225) del artículo "
+      "Q_0002: ...\nLa impresora \"Zebra\" no está lista: detenida.");
+  JournalEntry printed = job(QStringLiteral("Rótulo articulo 00123"), "printed", 3);
+  printed.warning = warning;
+  const auto recorded = journal.record(printed);
+  ASSERT_TRUE(recorded);
+
+  const auto begun = journal.beginHandOver(QStringLiteral("001"),
+                                           HandOverFacts{QStringLiteral("RT01"),
+                                                         QStringLiteral("1"),
+                                                         3,
+                                                         QStringLiteral("Rótulo articulo 00300"),
+                                                         {},
+                                                         false,
+                                                         {}});
+  ASSERT_TRUE(begun);
+  JournalEntry finished = job(QStringLiteral("Rótulo articulo 00300"), "printed", 3);
+  finished.id = *begun;
+  finished.warning = warning;
+  journal.finish(finished);
+
+  for (const qint64 id : {*recorded, *begun}) {
+    const std::optional<JournalEntry> read = journal.find(id);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->warning, warning);
+    EXPECT_TRUE(read->error.isEmpty());
+  }
+}
+
 TEST(JobJournal, OldestDocumentsGoFirstPastTheSizeOrAgeLimit) {
   TempDir state;
   JobJournal journal(state.file("radevore"), {}, JournalLimits{30, 250});

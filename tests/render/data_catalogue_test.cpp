@@ -502,5 +502,62 @@ TEST_F(DataCatalogueErrorTest, ALookupErrorPropagates) {
   EXPECT_EQ(canvas.calls()[0].text, "UND");
 }
 
+// A bar-code text its cut changed is no longer the article's code: in a face that draws symbols
+// it prints as plain text and is said once; a cut that keeps it whole, or a text face, changes
+// nothing. Article 00123, bar code 7701234567890.
+TEST_F(DataCatalogueTest, ACutBarcodeTextNeverPrintsAsBars) {
+  struct CutCase {
+    const char* name;
+    const char* face;
+    Int ini;
+    Int length;
+    const char* op;  // what prints
+    const char* text;
+    bool said;
+  };
+  const CutCase cases[] = {
+      {"CODIGO BARRAS", "Libre Barcode 39", std::nullopt, std::nullopt, "PrintAt", "*00123*",
+       false},
+      {"CODIGO BARRAS", "Libre Barcode 39", 1, 7, "PrintAt", "*00123*", false},
+      {"CODIGO BARRAS", "Libre Barcode 39", 0, 20, "PrintAt", "*00123*", false},
+      {"CODIGO BARRAS", "Libre Barcode 39", std::nullopt, 5, "PrintPlainAt", "*0012", true},
+      // The opening delimiter cut away: every digit kept, still no symbol.
+      {"CODIGO BARRAS", "Free 3 of 9", 2, 5, "PrintPlainAt", "00123", true},
+      {"CODIGO BARRAS", "Libre Barcode 39", 3, 20, "PrintPlainAt", "0123*", true},
+      {"CODIGO BARRAS", "DejaVu Sans", std::nullopt, 5, "PrintAt", "*0012", false},
+      {"CODIGO BARRAS 128", "Libre Barcode 128", std::nullopt, 4, "PrintPlainAt", "#001", true},
+      {"BARRAS", "Libre Barcode 39", std::nullopt, 8, "PrintPlainAt", "*7701234", true},
+      {"BARRAS 128", "Code 128", 1, 14, "PrintPlainAt", "#7701234567890", true},
+      {"BARRAS EAN", "EAN13", std::nullopt, 12, "PrintPlainAt", "770123456789", true},
+      {"BARRAS EAN", "EAN13", 2, 13, "PrintPlainAt", "701234567890", true},
+      {"CODIGO", "Libre Barcode 39", std::nullopt, 3, "PrintAt", "001", false},
+  };
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.name << " in " << c.face << " ini " << c.ini.value_or(-1)
+                                      << " long " << c.length.value_or(-1));
+    report::RecordingCanvas canvas;
+    canvas.setInitialFont(QString::fromLatin1(c.face), 20);
+    print::CompanyLookups lookups(shared_->attachment, tr_);
+    DataCatalogue catalogue(lookups, RegionalSettings(QLocale(QStringLiteral("es_CO"))), {});
+    PlainCodes codes;
+    catalogue.notePlainCodesIn(&codes);
+    const labels::DataElement el = element(QString::fromLatin1(c.name), {}, c.ini, c.length);
+    catalogue.print(canvas, el, record("00123"), 2.25, 3.5);
+    check(canvas.calls(), Expect{QString::fromLatin1(c.op), QString::fromUtf8(c.text)});
+    if (!c.said) {
+      EXPECT_TRUE(codes.lines().isEmpty()) << codes.lines().join(u'\n').toStdString();
+      continue;
+    }
+    ASSERT_EQ(codes.lines().size(), 1);
+    EXPECT_TRUE(codes.lines()[0].startsWith(
+        QStringLiteral("Código de barras impreso como texto en el elemento %1 (0, 0) del "
+                       "artículo 00123: su corte (DAFO_INI ")
+            .arg(QString::fromLatin1(c.name))))
+        << codes.lines()[0].toStdString();
+    EXPECT_TRUE(codes.lines()[0].contains(QStringLiteral("deja \"%1\"").arg(c.text)))
+        << codes.lines()[0].toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace radevore::render

@@ -9,6 +9,7 @@
 #include "data_printer_fake.h"
 #include "format_builders.h"
 #include "render/bitmap_image.h"
+#include "report/barcode_symbol.h"
 #include "report/report_system.h"
 #include "support/case_printing.h"
 #include "support/recording_canvas.h"
@@ -494,6 +495,92 @@ TEST(LabelRenderer, CanvasErrorEndsTheDrawing) {
   EXPECT_THROW(s.render(3), report::ReportError);
   EXPECT_EQ(s.canvas.calls().size(), 4u);
   EXPECT_EQ(s.printer.calls.size(), 1u);
+}
+
+// A static text and a data element in one face, three labels: what a face cannot carry prints as
+// plain text and is said once per element and article; what it carries prints as bars.
+struct PlainCodeCase {
+  const char* name;
+  const char* face;
+  bool staticPlain;  // "1234567890" cannot be carried
+  bool dataPlain;    // "D:A0" ... cannot be carried
+};
+
+void PrintTo(const PlainCodeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PlainCodeTest : public ::testing::TestWithParam<PlainCodeCase> {};
+
+TEST_P(PlainCodeTest, WhatTheFaceCannotCarryPrintsAsPlainTextAndIsSaidOnce) {
+  const PlainCodeCase c = GetParam();
+  Sheet s;
+  s.format.header = labels::FormatHeader{.labelsPerRow = 1, .labelPitchX = 500};
+  s.format.staticElements = {labels::StaticElement{
+      .type = "T", .posX = 20, .posY = 100, .text = "1234567890", .font = c.face, .fontSize = 20}};
+  s.format.dataElements = {printing(
+      labels::DataElement{.name = "D", .posX = 20, .posY = 300, .font = c.face, .fontSize = 20})};
+  PlainCodes codes;
+  LabelRenderer(s.format, s.printer, &codes).RvSystem1Print(s.canvas, records(3));
+
+  QStringList plain, bars;
+  for (const CanvasCall& call : s.canvas.callsOf("PrintPlainAt")) plain << call.text;
+  for (const CanvasCall& call : s.canvas.callsOf("PrintAt")) bars << call.text;
+  QStringList expectedPlain, expectedBars;
+  for (const char* article : {"A0", "A1", "A2"}) {
+    const QString staticText = QStringLiteral("1234567890");
+    const QString dataText = QStringLiteral("D:%1").arg(article);
+    if (c.staticPlain) {
+      expectedPlain << staticText;
+    } else {
+      expectedBars << staticText;
+    }
+    if (c.dataPlain) {
+      expectedPlain << dataText;
+    } else {
+      expectedBars << dataText;
+    }
+  }
+  EXPECT_EQ(plain, expectedPlain) << plain.join(u',').toStdString();
+  QStringList printedInOrder;
+  for (const CanvasCall& call : s.canvas.calls()) {
+    if (call.op == u"PrintAt" || call.op == u"PrintPlainAt") printedInOrder << call.text;
+  }
+  EXPECT_EQ(printedInOrder,
+            (QStringList{"1234567890", "D:A0", "1234567890", "D:A1", "1234567890", "D:A2"}));
+  EXPECT_EQ(bars, expectedBars);
+
+  // The static text once for the run, the data element once per article.
+  QStringList expectedWhere;
+  if (c.staticPlain) expectedWhere << QStringLiteral("texto \"1234567890\" (20, 100)");
+  if (c.dataPlain) {
+    for (const char* article : {"A0", "A1", "A2"})
+      expectedWhere << QStringLiteral("elemento D (20, 300) del artículo %1").arg(article);
+  }
+  ASSERT_EQ(codes.lines().size(), expectedWhere.size()) << codes.lines().join(u'\n').toStdString();
+  for (qsizetype i = 0; i < expectedWhere.size(); ++i) {
+    EXPECT_TRUE(codes.lines()[i].startsWith(
+        QStringLiteral("Código de barras impreso como texto en el %1: ").arg(expectedWhere[i])))
+        << codes.lines()[i].toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, PlainCodeTest,
+                         ::testing::Values(PlainCodeCase{"Code39", "Libre Barcode 39", false, true},
+                                           PlainCodeCase{"Code128", "Libre Barcode 128", false,
+                                                         false},
+                                           PlainCodeCase{"Ean13", "EAN13", true, true},
+                                           PlainCodeCase{"TextFace", "DejaVu Sans", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without a list to say them in, a text the face cannot carry ends the drawing as before.
+TEST(PlainCodeTest, WithoutNotesTheRefusalEndsTheDrawing) {
+  Sheet s;
+  s.format.header = labels::FormatHeader{.labelsPerRow = 1};
+  s.format.dataElements = {
+      printing(labels::DataElement{.name = "D", .font = "Libre Barcode 39", .fontSize = 20})};
+  EXPECT_THROW(s.render(2), report::BarcodeDataError);
+  EXPECT_TRUE(s.canvas.callsOf("PrintPlainAt").empty());
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ void PrintTo(const SymbolCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class BarcodePrinter : public ::testing::TestWithParam<SymbolCase> {
+// Jobs printed on queues of the private scheduler, each queue's output decoded into dots.
+class ZebraJobs : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::ensureQtApplication();
@@ -79,6 +80,8 @@ class BarcodePrinter : public ::testing::TestWithParam<SymbolCase> {
     return images;
   }
 };
+
+class BarcodePrinter : public ZebraJobs, public ::testing::WithParamInterface<SymbolCase> {};
 
 TEST_P(BarcodePrinter, EverySizeScansWithUniformModules) {
   const SymbolCase c = GetParam();
@@ -151,6 +154,71 @@ INSTANTIATE_TEST_SUITE_P(
                                  "7701000100006", 300, kEanSizes300}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// EAN faces print what a till expects of a stored code: EAN-13, UPC-A or EAN-8 by its digits,
+// read with the digits stored by both readers; the "... Text" face prints the human-readable
+// digits under the bars, between the guards, the other EAN face none.
+struct RetailCase {
+  const char* name;
+  const char* face;
+  const char* code;
+  bool digitsUnder;
+};
+
+void PrintTo(const RetailCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RetailBarcodePrinter : public ZebraJobs, public ::testing::WithParamInterface<RetailCase> {};
+
+TEST_P(RetailBarcodePrinter, ReadsAsItsDigitsWithTheDigitsUnderTheBarsOfTextFaces) {
+  const RetailCase& c = GetParam();
+  // Two-dot modules at 203 dpi: one-dot UPC-A symbols do not read with zbarimg.
+  const std::vector<int> sizes{48, 72};
+  const QString queue = queueAt(QStringLiteral("Retail%1").arg(QString::fromUtf8(c.name)), 203);
+  const std::vector<QImage> pages =
+      printed(queue, static_cast<int>(sizes.size()), [&](ReportCanvas& canvas) {
+        for (size_t i = 0; i < sizes.size(); ++i) {
+          if (i > 0) canvas.NewPage();
+          canvas.SetFont(QString::fromUtf8(c.face), sizes[i]);
+          canvas.PrintAt(kLeft, kBaseline, QString::fromUtf8(c.code));
+        }
+      });
+  ASSERT_EQ(pages.size(), sizes.size());
+  QTemporaryDir dir;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << sizes[i] << " pt");
+    const QString png = dir.filePath(QStringLiteral("page%1.png").arg(i));
+    ASSERT_TRUE(pages[i].save(png));
+    const QStringList code{QString::fromUtf8(c.code)};
+    EXPECT_EQ(testing::zbarSymbols(png, Symbology::Ean13), code);
+    EXPECT_EQ(testing::zxingSymbols(png, Symbology::Ean13), code);
+
+    // Under the left half's data bars, where the digits stand.
+    const int module = moduleDots(Symbology::Ean13, sizes[i], 203);
+    const int first = static_cast<int>(std::lround(kLeft * 203)) + 11 * module;
+    const int baseline = static_cast<int>(std::lround(kBaseline * 203));
+    int dark = 0;
+    for (int y = baseline + 1; y < baseline + 12 * module; ++y)
+      for (int x = first + 12 * module; x < first + 30 * module; ++x)
+        dark += qGray(pages[i].pixel(x, y)) < 128 ? 1 : 0;
+    if (c.digitsUnder) {
+      EXPECT_GT(dark, 10 * module);
+    } else {
+      EXPECT_EQ(dark, 0);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, RetailBarcodePrinter,
+    ::testing::Values(RetailCase{"Ean13", "EAN13", "7701000100006", false},
+                      RetailCase{"UpcA", "EAN-13", "036000291452", false},
+                      RetailCase{"Ean8", "EAN13", "96385074", false},
+                      RetailCase{"Ean13Text", "Libre Barcode EAN13 Text", "7701000100006", true},
+                      RetailCase{"UpcAText", "Libre Barcode EAN13 Text", "036000291452", true},
+                      RetailCase{"Ean8Text", "Libre Barcode EAN13 Text", "96385074", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A pen of 2 dots prints 2 dots, on lines and rectangle outlines alike, wherever the format puts
 // them between dots.
 TEST_F(BarcodePrinter, PenWidthIsWholeDots) {
@@ -184,6 +252,36 @@ TEST_F(BarcodePrinter, PenWidthIsWholeDots) {
   EXPECT_EQ(thickness(true, 102, 250, 300), std::set<int>{2});   // vertical line at 0.5 in
   EXPECT_EQ(thickness(true, 204, 200, 300), std::set<int>{2});   // rectangle's left side
   EXPECT_EQ(thickness(false, 163, 300, 500), std::set<int>{2});  // rectangle's top
+}
+
+// A line or rectangle without extent prints nothing, not a speck of its pen's width.
+TEST_F(BarcodePrinter, ZeroExtentShapesPrintNothing) {
+  const QString queue = queueAt(QStringLiteral("SinExtension"), 203);
+  const std::vector<QImage> pages = printed(queue, 1, [](ReportCanvas& canvas) {
+    canvas.SetPen(PenStyle::Solid, 2);
+    canvas.MoveTo(0.2, 0.2);  // a line that prints, so that the page has dots at all
+    canvas.LineTo(0.5, 0.2);
+    canvas.MoveTo(1.0, 1.0);
+    canvas.LineTo(1.0, 1.0);
+    canvas.Rectangle(2.0, 1.0, 2.0, 1.0);
+    canvas.SetPen(PenStyle::Dash, 3);
+    canvas.MoveTo(3.0, 1.5);
+    canvas.LineTo(3.0, 1.5);
+  });
+  ASSERT_EQ(pages.size(), 1u);
+  // Around each shape without extent, and around the line for comparison.
+  const auto darkAround = [&](double x, double y) {
+    int dark = 0;
+    const QPoint centre(static_cast<int>(x * 203), static_cast<int>(y * 203));
+    for (int dy = -20; dy <= 20; ++dy)
+      for (int dx = -20; dx <= 20; ++dx)
+        dark += qGray(pages[0].pixel(centre + QPoint(dx, dy))) < 128 ? 1 : 0;
+    return dark;
+  };
+  EXPECT_GT(darkAround(0.35, 0.2), 0);
+  EXPECT_EQ(darkAround(1.0, 1.0), 0);
+  EXPECT_EQ(darkAround(2.0, 1.0), 0);
+  EXPECT_EQ(darkAround(3.0, 1.5), 0);
 }
 
 }  // namespace

@@ -78,11 +78,37 @@ TEST(BarcodeEncoding, Ean13HasItsGuardsAndTwelveDigits) {
             (std::vector<int>{1, 1, 1}));
 }
 
+// An EAN face prints the retail symbol its stored code is: 13 digits EAN-13, 12 UPC-A, 8 EAN-8,
+// each checked by its check digit.
+struct RetailCase {
+  const char* data;
+  RetailSymbol retail;
+  int modules;
+  size_t runs;  // bars and spaces: guards and two per digit
+};
+
+TEST(BarcodeEncoding, EanFacesPrintEan13UpcAAndEan8) {
+  const RetailCase cases[] = {
+      {"7701234567897", RetailSymbol::Ean13, 95, 3u + 24u + 5u + 24u + 3u},
+      {"036000291452", RetailSymbol::UpcA, 95, 3u + 24u + 5u + 24u + 3u},
+      {"96385074", RetailSymbol::Ean8, 67, 3u + 16u + 5u + 16u + 3u},
+  };
+  for (const RetailCase& c : cases) {
+    SCOPED_TRACE(c.data);
+    const BarcodeModules modules = encodeBarcode(Symbology::Ean13, QString::fromLatin1(c.data));
+    EXPECT_EQ(modules.retail, c.retail);
+    EXPECT_EQ(modules.total(), c.modules);
+    EXPECT_EQ(modules.runs.size(), c.runs);
+  }
+  EXPECT_EQ(encodeBarcode(Symbology::Code39, QStringLiteral("10001")).retail, RetailSymbol::None);
+}
+
 struct RefusedCase {
   const char* name;
   Symbology symbology;
   const char* data;
   BarcodeDataError::Kind kind;
+  const char* reason = "";  // in Spanish, beside libzint's own text
 };
 
 class RefusedBarcode : public ::testing::TestWithParam<RefusedCase> {};
@@ -95,19 +121,33 @@ TEST_P(RefusedBarcode, SaysWhyAndDrawsNothing) {
   } catch (const BarcodeDataError& e) {
     EXPECT_EQ(e.kind(), c.kind);
     EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.data))) << e.text().toStdString();
+    EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.reason))) << e.text().toStdString();
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, RefusedBarcode,
     ::testing::Values(
-        RefusedCase{"Code39Tilde", Symbology::Code39, "10~01", BarcodeDataError::Kind::Unencodable},
-        RefusedCase{"Code39Accent", Symbology::Code39, "AÑO", BarcodeDataError::Kind::Unencodable},
-        RefusedCase{"Code128Euro", Symbology::Code128, "1€", BarcodeDataError::Kind::Unencodable},
+        RefusedCase{"Code39Tilde", Symbology::Code39, "10~01", BarcodeDataError::Kind::Unencodable,
+                    "el carácter \"~\" no existe en Code 39 (Error "},
+        RefusedCase{"Code39Accent", Symbology::Code39, "AÑO", BarcodeDataError::Kind::Unencodable,
+                    "el carácter \"Ñ\" no existe en Code 39 (Error "},
+        RefusedCase{"Code39Underscore", Symbology::Code39, "Q_0002",
+                    BarcodeDataError::Kind::Unencodable, "el carácter \"_\" no existe en Code 39"},
+        RefusedCase{"Code39ExtendedEuro", Symbology::Code39Extended, "A€",
+                    BarcodeDataError::Kind::Unencodable,
+                    "el carácter \"€\" no existe en Code 39 extendido"},
+        RefusedCase{"Code128Euro", Symbology::Code128, "1€", BarcodeDataError::Kind::Unencodable,
+                    "el carácter \"€\" no existe en Code 128 (Error "},
         RefusedCase{"Ean13WrongCheckDigit", Symbology::Ean13, "7701234567891",
                     BarcodeDataError::Kind::NotEan13},
         RefusedCase{"Ean13TwelveDigits", Symbology::Ean13, "770123456789",
                     BarcodeDataError::Kind::NotEan13},
+        RefusedCase{"UpcAWrongCheckDigit", Symbology::Ean13, "036000291453",
+                    BarcodeDataError::Kind::NotEan13, "no es un código EAN-13, UPC-A ni EAN-8"},
+        RefusedCase{"Ean8WrongCheckDigit", Symbology::Ean13, "96385075",
+                    BarcodeDataError::Kind::NotEan13},
+        RefusedCase{"TenDigits", Symbology::Ean13, "1234567890", BarcodeDataError::Kind::NotEan13},
         RefusedCase{"Ean13Letters", Symbology::Ean13, "77012345678A0",
                     BarcodeDataError::Kind::NotEan13},
         RefusedCase{"Ean13Fourteen", Symbology::Ean13, "17701234567897",

@@ -26,23 +26,31 @@ QStringList zbarSymbols(const QString& png, report::Symbology symbology) {
       enable = QStringLiteral("-Scode128.enable");
       break;
     case report::Symbology::Ean13:
-      enable = QStringLiteral("-Sean13.enable");
-      break;
+      // An EAN face prints EAN-13, UPC-A and EAN-8 symbols.
+      return output(QStringLiteral("zbarimg"),
+                    {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+                     QStringLiteral("-Sean13.enable"), QStringLiteral("-Supca.enable"),
+                     QStringLiteral("-Sean8.enable"), png})
+          .split(u'\n', Qt::SkipEmptyParts);
   }
   return output(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
                                             QStringLiteral("-Sdisable"), enable, png})
       .split(u'\n', Qt::SkipEmptyParts);
 }
 
-QStringList zxingSymbols(const QString& png, report::Symbology symbology) {
-  const QString format = symbology == report::Symbology::Code128 ? QStringLiteral("Code128")
-                         : symbology == report::Symbology::Ean13 ? QStringLiteral("EAN-13")
-                                                                 : QStringLiteral("Code39");
+QStringList zbarAnySymbols(const QString& png) {
+  return output(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png})
+      .split(u'\n', Qt::SkipEmptyParts);
+}
+
+namespace {
+
+QStringList zxingRead(const QStringList& formatArguments, const QString& png) {
   // One line per symbol: the file, then the content in quotes.
-  const QStringList lines =
-      output(QStringLiteral("ZXingReader"), {QStringLiteral("-noscale"), QStringLiteral("-format"),
-                                             format, QStringLiteral("-1"), png})
-          .split(u'\n', Qt::SkipEmptyParts);
+  const QStringList lines = output(QStringLiteral("ZXingReader"),
+                                   QStringList{QStringLiteral("-noscale")} + formatArguments +
+                                       QStringList{QStringLiteral("-1"), png})
+                                .split(u'\n', Qt::SkipEmptyParts);
   QStringList symbols;
   for (const QString& line : lines) {
     const qsizetype open = line.indexOf(u'"');
@@ -50,6 +58,20 @@ QStringList zxingSymbols(const QString& png, report::Symbology symbology) {
     if (open >= 0 && close > open) symbols << line.mid(open + 1, close - open - 1);
   }
   return symbols;
+}
+
+}  // namespace
+
+QStringList zxingSymbols(const QString& png, report::Symbology symbology) {
+  const QString format = symbology == report::Symbology::Code128 ? QStringLiteral("Code128")
+                         : symbology == report::Symbology::Ean13
+                             ? QStringLiteral("EAN-13,UPC-A,EAN-8")
+                             : QStringLiteral("Code39");
+  return zxingRead({QStringLiteral("-format"), format}, png);
+}
+
+QStringList zxingAnySymbols(const QString& png) {
+  return zxingRead({}, png);
 }
 
 }  // namespace radevore::testing

@@ -60,6 +60,20 @@ void LedgerInstallation::queueLabels(int count, char letter) {
                       .arg(QLatin1Char(letter)));
 }
 
+void LedgerInstallation::queueCodes(const QStringList& codes) {
+  db::Attachment company = db::Attachment::open(companyParams(installation_));
+  for (const QString& code : codes) {
+    company.execute(
+        QStringLiteral("INSERT INTO ROTULOS_PENDIENTES (PREF_PRE, ARTI_COD) VALUES ('FL01', ?)"),
+        {Value::text(code)});
+  }
+}
+
+void LedgerInstallation::execute(const QString& sql) const {
+  db::Attachment company = db::Attachment::open(companyParams(installation_));
+  company.execute(sql);
+}
+
 QStringList LedgerInstallation::queued() const {
   db::Attachment company = db::Attachment::open(companyParams(installation_));
   const db::RowSet rows = company.query(QStringLiteral(

@@ -27,6 +27,10 @@ class LedgerInstallation {
 
   // Queues `count` labels for FL01 in one statement; codes `letter` + 5 digits from 1.
   void queueLabels(int count, char letter = 'F');
+  // Queues one label for FL01 of each code, in order.
+  void queueCodes(const QStringList& codes);
+  // Runs one statement on the company database (a change to the format, the articles).
+  void execute(const QString& sql) const;
   // The article codes still queued for FL01, in queue order.
   QStringList queued() const;
   void setPrinter(const QString& queue);

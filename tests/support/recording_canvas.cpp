@@ -1,5 +1,6 @@
 #include "support/recording_canvas.h"
 
+#include "report/barcode_symbol.h"
 #include "report/report_system.h"
 
 namespace radevore::report {
@@ -100,7 +101,17 @@ void RecordingCanvas::SetFont(const QString& face, int size) {
   }
 }
 
+bool RecordingCanvas::DrawsSymbols() const {
+  return faces_.barcodeSymbology(face_).has_value();
+}
+
+void RecordingCanvas::encodeInFace(const QString& text) const {
+  if (const std::optional<Symbology> symbology = faces_.barcodeSymbology(face_))
+    encodeBarcode(*symbology, barcodeData(*symbology, text));
+}
+
 void RecordingCanvas::PrintAt(double x, double y, const QString& text) {
+  encodeInFace(text);
   CanvasCall call = makeCall(QStringLiteral("PrintAt"));
   call.numbers = {x, y};
   call.text = text;
@@ -108,7 +119,22 @@ void RecordingCanvas::PrintAt(double x, double y, const QString& text) {
 }
 
 void RecordingCanvas::PrintRightAt(double x, double y, const QString& text) {
+  encodeInFace(text);
   CanvasCall call = makeCall(QStringLiteral("PrintRightAt"));
+  call.numbers = {x, y};
+  call.text = text;
+  record(std::move(call));
+}
+
+void RecordingCanvas::PrintPlainAt(double x, double y, const QString& text) {
+  CanvasCall call = makeCall(QStringLiteral("PrintPlainAt"));
+  call.numbers = {x, y};
+  call.text = text;
+  record(std::move(call));
+}
+
+void RecordingCanvas::PrintPlainRightAt(double x, double y, const QString& text) {
+  CanvasCall call = makeCall(QStringLiteral("PrintPlainRightAt"));
   call.numbers = {x, y};
   call.text = text;
   record(std::move(call));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "report/face_table.h"
 #include "report/report_canvas.h"
 
 namespace radevore::report {
@@ -27,11 +28,14 @@ struct CanvasCall {
 //
 // Recorded as op(numbers | text | ints):
 //   SetPen(| | style as int, width)     SetFont(| face | size)      PrintAt(x, y | text |)
-//   PrintRightAt(x, y | text |)         MoveTo(x, y)  LineTo(x, y)  Rectangle(x1, y1, x2, y2)
-//   DrawBitmap(x, y, scaleX, scaleY | | width, height) and the image
-//   NewPage()                           SelectPrinter(| | index)    SetPaperSize(w, h | | paper)
-//   SetOrientation(| | 0 portrait, 1 landscape)                     SetTitle(| title |)
-// PageWidth and PageHeight are not recorded.
+//   PrintRightAt(x, y | text |)         PrintPlainAt(x, y | text |) PrintPlainRightAt(x, y | text
+//   |) MoveTo(x, y)  LineTo(x, y)  Rectangle(x1, y1, x2, y2) DrawBitmap(x, y, scaleX, scaleY | |
+//   width, height) and the image NewPage()                           SelectPrinter(| | index)
+//   SetPaperSize(w, h | | paper) SetOrientation(| | 0 portrait, 1 landscape) SetTitle(| title |)
+// PageWidth, PageHeight and DrawsSymbols are not recorded.
+//
+// In a bar-code face (the built-in table's) PrintAt and PrintRightAt refuse a text the
+// symbology cannot carry as the job's canvas does: BarcodeDataError, nothing recorded.
 //
 // SetFont follows the canvas rule: a size above 0 sets face and size, 0 or below changes
 // nothing (the call is recorded either way). The page starts at page 1 and NewPage counts up.
@@ -72,6 +76,9 @@ class RecordingCanvas : public ReportCanvas {
   void SetFont(const QString& face, int size) override;
   void PrintAt(double x, double y, const QString& text) override;
   void PrintRightAt(double x, double y, const QString& text) override;
+  void PrintPlainAt(double x, double y, const QString& text) override;
+  void PrintPlainRightAt(double x, double y, const QString& text) override;
+  bool DrawsSymbols() const override;
   void MoveTo(double x, double y) override;
   void LineTo(double x, double y) override;
   void Rectangle(double x1, double y1, double x2, double y2) override;
@@ -85,6 +92,8 @@ class RecordingCanvas : public ReportCanvas {
  private:
   CanvasCall makeCall(const QString& op) const;
   void record(CanvasCall call);
+  // Throws BarcodeDataError when the face draws symbols and cannot carry the text.
+  void encodeInFace(const QString& text) const;
 
   double paperWidth_;
   double paperHeight_;
@@ -97,6 +106,7 @@ class RecordingCanvas : public ReportCanvas {
   QString throwOp_;
   QString throwMessage_;
   Hook hook_;
+  FaceTable faces_;
 };
 
 }  // namespace radevore::report
