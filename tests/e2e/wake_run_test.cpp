@@ -20,8 +20,10 @@
 namespace radevore::testing {
 namespace {
 
-constexpr int kWait = 120000;     // ms, for what has no limit of its own (start, login, restart)
-constexpr int kWakeLimit = 2000;  // ms from the commit to the printed label
+constexpr int kWait = 120000;  // ms, for what has no limit of its own (start, login, restart)
+// ms from the commit to the printed label: far below the 90 s timer, so only the event can have
+// started the run, with room for a loaded machine (the latency itself is the wake benchmark's).
+constexpr int kWakeLimit = 20000;
 const QString kEvent = QStringLiteral("radevore_RT01");
 
 QString wakeTrigger() {
