@@ -44,6 +44,10 @@ inline constexpr StatementText kImprArticulo("select * from impr_articulo(?,", k
                                              ",?,", kImprArticuloFourth, ",", kImprArticuloFifth,
                                              ")");
 
+// Whether the run's price list exists. Parameter: the list (integer).
+inline constexpr StatementText kPriceListCount(
+    "select count(*) from LISTA_PRECIOS where LIPR_COD = ?");
+
 // The article codes of a batch as rows k (pos, code), cut out of one text of fixed-width slots
 // by a recursive query. Parameters: the number of codes, the text, the slot width twice. A
 // blank-padded slot compares equal to the code it holds, as the database compares texts with

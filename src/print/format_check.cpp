@@ -7,6 +7,7 @@
 #include <set>
 
 #include "print/face_warnings.h"
+#include "print/record_columns_check.h"
 #include "render/bitmap_image.h"
 #include "render/data_catalogue.h"
 #include "render/element_names.h"
@@ -260,7 +261,17 @@ void checkData(Findings& findings, const labels::LabelFormat& format,
     const std::optional<report::Symbology> symbology = faces.barcodeSymbology(font.face);
     const double x = at(element.posX, scale.x());
     const double y = at(element.posY, scale.y());
+    const std::vector<render::RecordColumnUse> columns =
+        render::DataCatalogue::recordColumnsOf(element.name);
     for (const labels::LabelRecord& record : records) {
+      // A column the procedure does not return ends the run before any label is drawn.
+      bool missing = false;
+      for (const render::RecordColumnUse& use : columns) {
+        if (record.columns && record.columns->indexOf(use.column) >= 0) continue;
+        findings.say(name, 9, missingColumnText(element, use.column));
+        missing = true;
+      }
+      if (missing) continue;
       TextCapture capture(findings.paper(), symbology.has_value());
       catalogue.print(capture, element, record, x, y);
       for (const TextCapture::Printed& printed : capture.printed) {

@@ -74,6 +74,9 @@ FormatCheckOutcome FormatCheckRun::check(db::Attachment* company) {
       render::WindowTexts{[this] { return window_.userName(); },
                           [this] { return window_.fixedText(); }, [] { return QString(); }});
   QStringList findings = checkFormat(*format, paper, faces_, records, catalogue);
+  if (const QString missing = missingPriceListWarning(*company, lookups, priceList);
+      !missing.isEmpty())
+    findings.prepend(missing);
   // An alias whose printer is not installed sends the job to the default printer; without one
   // the run would fail.
   if (missingAlias && !pdfJobs_ && printers_.defaultPrinterName().isEmpty())

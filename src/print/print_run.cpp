@@ -13,6 +13,7 @@
 #include "label_source/label_record_source.h"
 #include "print/cancellable_canvas.h"
 #include "print/company_lookups.h"
+#include "print/elements_off_page.h"
 #include "print/face_warnings.h"
 #include "print/held_messages.h"
 #include "print/in_doubt_fate.h"
@@ -356,6 +357,8 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
   const qint64 priceList = runPriceList(window_, settings_);
 
   finished_.priceList = QString::number(priceList);
+  // Said with the run's warnings: the labels still print, with what the procedure makes of it.
+  const QString priceListWarning = missingPriceListWarning(*company, lookups, priceList);
 
   CompanyLookups answers(*company, lookups,
                          lookupAnswerLimit_.value_or(labels::BatchedLookup::kDefaultAnswerLimit));
@@ -445,7 +448,9 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
             if (pdfFiles_) missingAlias.reset();
             if (missingAlias)
               setUpWarnings << missingPrinterWarning(missingAlias->alias, missingAlias->printer);
-            setUpWarnings << substitutedFaceWarnings(*format, faces_);
+            setUpWarnings << priceListWarning << substitutedFaceWarnings(*format, faces_)
+                          << elementsOffThePage(*format, stoppable.PageWidth(),
+                                                stoppable.PageHeight());
             // A stopped queue or one out of paper takes the job and does not print it: said
             // before the job, whatever then becomes of it.
             printerState = stateOfPrinter(reports.printerName());

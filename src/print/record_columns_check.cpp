@@ -2,6 +2,7 @@
 
 #include "db/db_error.h"
 #include "labels/amount.h"
+#include "render/element_names.h"
 
 namespace radevore::print {
 
@@ -23,7 +24,18 @@ bool readsAsNumber(const Value& value) {
   }
 }
 
+QString missingColumnText(const QString& element, const QString& column) {
+  return QStringLiteral(
+             "El %1 necesita la columna \"%2\", que el procedimiento de los rótulos no "
+             "devuelve (Field '%2' not found)")
+      .arg(element, column);
+}
+
 }  // namespace
+
+QString missingColumnText(const labels::DataElement& element, const QString& column) {
+  return missingColumnText(render::describeElement(element), column);
+}
 
 CheckedRecords::CheckedRecords(labels::LabelRecords& records, const labels::LabelFormat& format)
     : records_(records) {
@@ -31,6 +43,7 @@ CheckedRecords::CheckedRecords(labels::LabelRecords& records, const labels::Labe
     if (element.print != u"S") continue;
     for (render::RecordColumnUse& use : render::DataCatalogue::recordColumnsOf(element.name)) {
       used_.push_back(std::move(use));
+      users_.push_back(render::describeElement(element));
     }
   }
 }
@@ -51,7 +64,8 @@ void CheckedRecords::check(const labels::LabelRecord& record) {
   }
   for (size_t i = 0; i < used_.size(); ++i) {
     const render::RecordColumnUse& use = used_[i];
-    // The record throws the data layer's own error for a column the result does not have.
+    if (positions_[i] < 0)
+      throw labels::MissingFieldError(missingColumnText(users_[i], use.column));
     const Value& value = record.at(positions_[i], use.column);
     if (use.number && !readsAsNumber(value)) {
       throw db::DbError(QStringLiteral("Field '%1' cannot be read as a number: '%2' (article %3)")

@@ -11,11 +11,15 @@
 namespace radevore::print {
 
 // The label records of a run as the renderer takes them, each checked on its way against the
-// columns the format's printed data elements read: a column the procedure did not return, or a
-// value a number element cannot read as a number, throws db::DbError with the data layer's text
-// ("Field 'PRECIO' not found") and ends the job before it is handed over. Totals left out of a
-// record because they were beyond range are noted for the user. The columns are found once for
-// each set of record columns, then read by position.
+// columns the format's printed data elements read: a column the procedure did not return throws
+// labels::MissingFieldError naming the element (missingColumnText), a value a number element
+// cannot read as a number throws db::DbError; either ends the job before it is handed over. Totals
+// left out of a record because they were beyond range are noted for the user. The columns are found
+// once for each set of record columns, then read by position. "El elemento PUM (120, 40) necesita
+// la columna \"PUM\", que el procedimiento de los rótulos no devuelve (Field 'PUM' not found)":
+// what a run and the format check say of such a column.
+QString missingColumnText(const labels::DataElement& element, const QString& column);
+
 class CheckedRecords : public labels::LabelRecords {
  public:
   CheckedRecords(labels::LabelRecords& records, const labels::LabelFormat& format);
@@ -30,6 +34,7 @@ class CheckedRecords : public labels::LabelRecords {
  private:
   labels::LabelRecords& records_;
   std::vector<render::RecordColumnUse> used_;
+  std::vector<QString> users_;  // the element reading each of used_'s columns, described
   // The positions of used_'s columns in checkedColumns_ (-1: absent), held with those columns.
   std::shared_ptr<const labels::RecordColumns> checkedColumns_;
   std::vector<int> positions_;

@@ -1,5 +1,8 @@
 #include "print/run_price_list.h"
 
+#include "db/attachment.h"
+#include "db/statement.h"
+#include "label_source/queries.h"
 #include "print/print_run_errors.h"
 
 namespace radevore::print {
@@ -27,6 +30,17 @@ qint64 runPriceList(PrintRunWindow& window, SettingsLookup& settings) {
   if (!window.priceListText().isEmpty()) return window.priceListKey().value_or(0);
   return configuredPriceList(settings.configuracion(QStringLiteral("FACTURACION"),
                                                     QStringLiteral("FACTURAS"), kPriceListSetting));
+}
+
+QString missingPriceListWarning(db::Attachment& company, db::Transaction& transaction,
+                                qint64 priceList) {
+  db::Statement count = company.prepare(transaction, labels::queries::kPriceListCount);
+  const db::RowSet answer = count.executeFirst(transaction, {db::Value::integer(priceList)});
+  if (!answer.rows.empty() && answer.rows.front().at(0).toText() != u"0") return QString();
+  return QStringLiteral(
+             "La lista de precios %1 no existe: los rótulos no llevan precios de esa "
+             "lista")
+      .arg(priceList);
 }
 
 }  // namespace radevore::print

@@ -113,6 +113,20 @@ INSERT INTO ROTULOS_PENDIENTES (PREF_PRE, ARTI_COD) VALUES ('CK02', '00123');
   "DAFO_ITEM, DAFO_INI) VALUES (36, 'CK02', '" name "', 'S', 100, 1600, NULL, " cut        \
   ", 'N', '" face "', 20, 'N', 2, NULL);"
 
+// impr_articulo without the unit price's column PUM (the rest a label needs, from the queue).
+#define PROCEDURE_WITHOUT_PUM                                                                   \
+  "SET TERM ^ ;\n"                                                                              \
+  "ALTER PROCEDURE IMPR_ARTICULO (PREFIJO VARCHAR(6), N INTEGER, LISTA INTEGER, FLAG CHAR(1), " \
+  "M INTEGER) RETURNS (ARTICULO VARCHAR(15), DESCRIPCION VARCHAR(60), PRECIO NUMERIC(15,2), "   \
+  "PRECIO1 NUMERIC(15,2), PRECIO2 NUMERIC(15,2), PRECIO3 NUMERIC(15,2), "                       \
+  "PRECIO4 NUMERIC(15,2), CANTMIN1 NUMERIC(15,4), CANTMIN2 NUMERIC(15,4), "                     \
+  "CANTMIN3 NUMERIC(15,4), CANTMIN4 NUMERIC(15,4))\n"                                           \
+  "AS BEGIN\n"                                                                                  \
+  "  FOR SELECT ARTI_COD FROM ROTULOS_PENDIENTES WHERE PREF_PRE = :PREFIJO INTO :ARTICULO DO\n" \
+  "  BEGIN DESCRIPCION = 'ARROZ'; PRECIO = 1500; SUSPEND; END\n"                                \
+  "END^\n"                                                                                      \
+  "SET TERM ; ^\n"
+
 class FormatCheckTable : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(FormatCheckTable, FindsTheFaultNamingItsElement) {
@@ -146,7 +160,24 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"WholeCode", CK02_DATA("CODIGO BARRAS", "Libre Barcode 39", "NULL"), ""},
         CheckCase{"CutEan", CK02_DATA("BARRAS EAN", "EAN13", "12"),
                   "El elemento BARRAS EAN (100, 1600) con el artículo 00123 se imprime como texto"},
-        CheckCase{"NoElements", "", "El formato no tiene elementos que imprimir"}),
+        CheckCase{"NoElements", "", "El formato no tiene elementos que imprimir"},
+        CheckCase{"ProcedureWithoutColumn",
+                  PROCEDURE_WITHOUT_PUM CK02_DATA("P.U.M.", "Arial", "NULL"),
+                  "El elemento P.U.M. (100, 1600) necesita la columna \"PUM\", que el "
+                  "procedimiento de los rótulos no devuelve (Field 'PUM' not found)"},
+        CheckCase{"ProcedureWithTheColumn", CK02_DATA("P.U.M.", "Arial", "NULL"), ""},
+        CheckCase{
+            "MissingPriceList",
+            "UPDATE CONFIGURACION SET CONF_VALOR = '99' WHERE CONF_PROPIEDAD = "
+            "'CODIGO DE LA LISTA DE PRECIOS A MOSTRAR EN ARTICULOS';" CK02_DATA("DESCRIPCION",
+                                                                                "Arial", "NULL"),
+            "La lista de precios 99 no existe: los rótulos no llevan precios de esa lista"},
+        CheckCase{
+            "PriceListThatExists",
+            "UPDATE CONFIGURACION SET CONF_VALOR = '12' WHERE CONF_PROPIEDAD = "
+            "'CODIGO DE LA LISTA DE PRECIOS A MOSTRAR EN ARTICULOS';" CK02_DATA("DESCRIPCION",
+                                                                                "Arial", "NULL"),
+            ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The format's alias names a printer that is not installed: the job would go to the default
@@ -177,6 +208,62 @@ TEST(FormatCheckRun, AnAliasWithoutPrinterIsFoundWhenThereIsNoDefaultPrinter) {
   const Finished withDefault = check(installation, QStringLiteral("CK02"));
   EXPECT_EQ(withDefault.exitCode, 0) << withDefault.out.toStdString();
 }
+
+// What a run leaves out or cannot honour is said once on standard error, however many labels
+// it prints; the labels print and leave the queue.
+struct RunWarningCase {
+  const char* name;
+  const char* sql;      // besides CK02 with its description and two labels
+  const char* warning;  // the one line
+};
+
+void PrintTo(const RunWarningCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RunWarnsOnce : public ::testing::TestWithParam<RunWarningCase> {};
+
+TEST_P(RunWarnsOnce, PrintsEveryLabelAndSaysItOnce) {
+  const RunWarningCase& c = GetParam();
+  TempDir root;
+  const Installation installation = makeInstallation(
+      root.path(), "001",
+      ck02(CK02_DATA("DESCRIPCION", "Arial", "NULL")) +
+          QStringLiteral("INSERT INTO ROTULOS_PENDIENTES (PREF_PRE, ARTI_COD) VALUES ('CK02', "
+                         "'00300');\n") +
+          QString::fromUtf8(c.sql));
+  const QStringList before = queuedCodes(companyParams(installation));
+  TempDir out;
+  ProgramProcess program(installation.root, ProgramProcess::Display::None);
+  TempDir state;
+  program.setEnvironment("XDG_STATE_HOME", state.path());
+  const Finished f = runToEnd(
+      program,
+      {"--once", "--pdf", out.path(), installation.root, "SYSDBA", "masterkey", "001", "CK02"},
+      kWait);
+  EXPECT_EQ(f.exitCode, 0) << f.err.toStdString();
+  EXPECT_EQ(f.err.count(QString::fromUtf8(c.warning)), 1) << f.err.toStdString();
+  EXPECT_EQ(QDir(out.path()).entryList({"*.pdf"}, QDir::Files).size(), 1);
+  // Both CK02 labels printed and left the queue.
+  EXPECT_EQ(queuedCodes(companyParams(installation)).size(), before.size() - 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunWarnsOnce,
+    ::testing::Values(
+        RunWarningCase{"MissingPriceList",
+                       "UPDATE CONFIGURACION SET CONF_VALOR = '99' WHERE CONF_PROPIEDAD = "
+                       "'CODIGO DE LA LISTA DE PRECIOS A MOSTRAR EN ARTICULOS';",
+                       "La lista de precios 99 no existe: los rótulos no llevan precios de esa "
+                       "lista"},
+        RunWarningCase{"PriceOffThePage",
+                       "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, "
+                       "DAFO_POSX, DAFO_POSY, DAFO_FORMATO, DAFO_LONG, DAFO_REPITE, DAFO_FONT, "
+                       "DAFO_FSIZE, DAFO_LIQUIDA, DAFO_ITEM, DAFO_INI) VALUES (36, 'CK02', "
+                       "'PRECIO', 'S', 5000, 900, '0', NULL, 'N', 'Arial', 14, 'N', 3, NULL);",
+                       "El elemento PRECIO (5000, 900) empieza fuera del papel (4.00 x 2.50 in): "
+                       "no se imprime"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormatCheckRun, TheDemoFormatPasses) {
   TempDir root;

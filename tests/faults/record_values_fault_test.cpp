@@ -132,7 +132,8 @@ TEST(RecordColumnsFault, AColumnTheFormatPrintsMissingOrUnreadableEndsTheRunBefo
   };
   const Case cases[] = {
       {"no DESCRIPCION", procedureWith("PRECIO NUMERIC(15,2)", "PRECIO = 1500;"),
-       "Field 'DESCRIPCION' not found"},
+       "El elemento DESCRIPCION (30, 100) necesita la columna \"DESCRIPCION\", que el "
+       "procedimiento de los rótulos no devuelve (Field 'DESCRIPCION' not found)"},
       {"PRECIO as words",
        procedureWith("DESCRIPCION VARCHAR(60), PRECIO VARCHAR(20)",
                      "DESCRIPCION = 'ARROZ'; PRECIO = 'mil quinientos';"),

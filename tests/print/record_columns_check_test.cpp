@@ -54,5 +54,49 @@ TEST(CheckedRecords, EachOverflowIsSaidOnceTheFirstLabelsToo) {
   }
 }
 
+// A column the procedure does not return ends the run naming the element that reads it, its
+// position and the column, in the words the format check uses.
+TEST(CheckedRecords, AMissingColumnNamesTheElementThatReadsIt) {
+  struct Case {
+    const char* dataName;
+    QStringList columns;  // what the procedure returned
+    const char* error;    // "" when the record is whole
+  };
+  const Case cases[] = {
+      {"P.U.M.",
+       {"ARTICULO", "PRECIO"},
+       "El elemento P.U.M. (120, 40) necesita la columna \"PUM\", que el procedimiento de los "
+       "rótulos no devuelve (Field 'PUM' not found)"},
+      {"TOTAL PRECIO2",
+       {"ARTICULO", "PRECIO2"},
+       "El elemento TOTAL PRECIO2 (120, 40) necesita la columna \"CANTMIN2\", que el "
+       "procedimiento de los rótulos no devuelve (Field 'CANTMIN2' not found)"},
+      {"P.U.M.", {"ARTICULO", "PUM"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dataName);
+    labels::LabelFormat format;
+    labels::DataElement element;
+    element.name = QString::fromUtf8(c.dataName);
+    element.print = QStringLiteral("S");
+    element.posX = 120;
+    element.posY = 40;
+    format.dataElements = {element};
+    labels::LabelRecord record;
+    record.columns = std::make_shared<const labels::RecordColumns>(c.columns);
+    for (qsizetype i = 0; i < c.columns.size(); ++i) record.values.push_back(Value::text("1"));
+    const std::vector<labels::LabelRecord> records{record};
+    labels::LabelRecordList list(records);
+    CheckedRecords checked(list, format);
+    const QString expected = QString::fromUtf8(c.error);
+    try {
+      checked.check(record);
+      EXPECT_TRUE(expected.isEmpty());
+    } catch (const labels::MissingFieldError& e) {
+      EXPECT_EQ(e.text(), expected);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace radevore::print
