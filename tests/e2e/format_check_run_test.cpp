@@ -165,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                   PROCEDURE_WITHOUT_PUM CK02_DATA("P.U.M.", "Arial", "NULL"),
                   "El elemento P.U.M. (100, 1600) necesita la columna \"PUM\", que el "
                   "procedimiento de los rótulos no devuelve (Field 'PUM' not found)"},
-        CheckCase{"ProcedureWithTheColumn", CK02_DATA("P.U.M.", "Arial", "NULL"), ""},
+        CheckCase{"ProcedureWithoutAColumnNoElementReads",
+                  PROCEDURE_WITHOUT_PUM CK02_DATA("DESCRIPCION", "Arial", "NULL"), ""},
         CheckCase{
             "MissingPriceList",
             "UPDATE CONFIGURACION SET CONF_VALOR = '99' WHERE CONF_PROPIEDAD = "
