@@ -1,6 +1,7 @@
 #include "app/login.h"
 
 #include "app/data_module.h"
+#include "app/login_errors.h"
 #include "app/queries.h"
 #include "db/db_error.h"
 #include "print/user_messages.h"
@@ -59,13 +60,16 @@ void Login::CiaExit() {
                   QStringLiteral(" ..."));
   const DatabasePaths paths = databasePaths(form_.server(), company);
   lastError_.clear();
+  LoginDatabase opening = LoginDatabase::General;
   try {
     fdm_.openGeneral(loginParams(paths.general, user, password));
+    opening = LoginDatabase::Company;
     fdm_.openNexora(loginParams(paths.company, user, password));
   } catch (const db::DbError& error) {
     form_.hidePanel();
-    lastError_ = error.text();
-    messages_.showError(error.text());
+    lastError_ = loginErrorText(error, opening, company,
+                                opening == LoginDatabase::General ? paths.general : paths.company);
+    messages_.showError(lastError_);
     return;
   }
   form_.hidePanel();

@@ -162,6 +162,9 @@ double at(const std::optional<std::int64_t>& value, double scale) {
   return static_cast<double>(value.value_or(0)) * scale;
 }
 
+void checkModuleMinimum(Findings& findings, const QString& name, const render::FontChoice& font,
+                        report::Symbology symbology);
+
 void checkStatic(Findings& findings, const labels::LabelFormat& format) {
   const render::PageScale& scale = findings.scale();
   const int dpi = findings.paper().dpi;
@@ -196,6 +199,7 @@ void checkStatic(Findings& findings, const labels::LabelFormat& format) {
                            .arg(name, e.text()));
           continue;
         }
+        checkModuleMinimum(findings, name, font, *symbology);
       }
       const QRectF box = findings.textBox(font, {origin.x(), element.text, false}, origin.y());
       if (!box.isNull()) findings.place(name, QString(), box);
@@ -203,29 +207,82 @@ void checkStatic(Findings& findings, const labels::LabelFormat& format) {
   }
 }
 
+// The narrowest module a retail scanner is sure to read, in millimetres: GS1's X-dimension for
+// EAN and UPC at the till, the common one for Code 39 and Code 128 on shelf labels.
+double minimumModuleMm(report::Symbology symbology) {
+  return symbology == report::Symbology::Ean13 ? 0.264 : 0.19;
+}
+
+QString retailName(report::Symbology symbology) {
+  switch (symbology) {
+    case report::Symbology::Code39:
+    case report::Symbology::Code39Extended:
+      return QStringLiteral("Code 39");
+    case report::Symbology::Code128:
+      return QStringLiteral("Code 128");
+    case report::Symbology::Ean13:
+      break;
+  }
+  return QStringLiteral("EAN/UPC");
+}
+
+double moduleMm(report::Symbology symbology, int points, int dpi) {
+  return report::moduleDots(symbology, points, dpi) * 25.4 / dpi;
+}
+
+// A module printed narrower than the symbology's minimum: the element and the size that reaches
+// it.
+void checkModuleMinimum(Findings& findings, const QString& name, const render::FontChoice& font,
+                        report::Symbology symbology) {
+  const int dpi = findings.paper().dpi;
+  const double minimum = minimumModuleMm(symbology);
+  const double printed = moduleMm(symbology, font.size, dpi);
+  if (printed >= minimum) return;
+  constexpr int kLargestSize = 1000;
+  int reaching = font.size + 1;
+  while (reaching <= kLargestSize && moduleMm(symbology, reaching, dpi) < minimum) ++reaching;
+  QString line = QStringLiteral(
+                     "El código de barras del %1 en \"%2\" a %3 pt tiene módulos de "
+                     "%4 mm (%5 puntos a %6 ppp), menos que el mínimo de %7 mm de %8")
+                     .arg(name, font.face)
+                     .arg(font.size)
+                     .arg(printed, 0, 'f', 3)
+                     .arg(report::moduleDots(symbology, font.size, dpi))
+                     .arg(dpi)
+                     .arg(minimum, 0, 'f', 3)
+                     .arg(retailName(symbology));
+  if (reaching <= kLargestSize) line += QStringLiteral(": lo alcanza a %1 pt").arg(reaching);
+  findings.say(name, 4, line);
+}
+
 void checkBarcode(Findings& findings, const QString& name, const QString& article,
                   const render::FontChoice& font, report::Symbology symbology,
                   const TextCapture::Printed& printed, double baseline) {
   const CheckedPaper& paper = findings.paper();
-  const double module = report::fontModuleDots(symbology, font.size, paper.dpi);
-  if (module < 0.5) {
-    findings.say(name, 4,
-                 QStringLiteral("El código de barras del %1 en \"%2\" a %3 pt tiene módulos de "
-                                "%4 puntos a %5 ppp: se imprime a 1 punto por módulo, más ancho "
-                                "que en el formato")
-                     .arg(name, font.face)
-                     .arg(font.size)
-                     .arg(module, 0, 'f', 2)
-                     .arg(paper.dpi));
-  }
+  checkModuleMinimum(findings, name, font, symbology);
   try {
     const report::BarcodeModules modules =
         report::encodeBarcode(symbology, report::barcodeData(symbology, printed.text));
     if (modules.runs.empty()) return;
-    const report::BarcodeBars bars = report::layOutBarcode(
-        symbology, modules, font.size, paper.dpi, printed.x * paper.dpi, baseline * paper.dpi);
+    // The run narrows the module of a symbol that would leave its label, as far as that helps.
+    const double room = printed.rightAligned ? printed.x : findings.label().width() - printed.x;
+    const int readable = report::moduleDots(symbology, font.size, paper.dpi);
+    const int module =
+        report::fittingModuleDots(symbology, modules, font.size, paper.dpi, room * paper.dpi);
+    const report::BarcodeBars bars =
+        report::layOutBarcode(symbology, modules, font.size, paper.dpi, printed.x * paper.dpi,
+                              baseline * paper.dpi, 0, module);
     const double width = static_cast<double>(bars.width) / paper.dpi;
-    if (width > findings.label().width()) {
+    if (module < readable) {
+      findings.say(name, 5,
+                   QStringLiteral("El código de barras del %1%2 no cabe en el rótulo con módulos "
+                                  "de %3 puntos: se imprime con módulos de %4 y puede no leerse "
+                                  "en una impresora térmica")
+                       .arg(name, Findings::ofArticle(article))
+                       .arg(readable)
+                       .arg(module == 1 ? QStringLiteral("1 punto")
+                                        : QStringLiteral("%1 puntos").arg(module)));
+    } else if (width > findings.label().width()) {
       findings.say(name, 5,
                    QStringLiteral("El código de barras del %1%2 mide %3 in, más que el rótulo "
                                   "(%4 in)")

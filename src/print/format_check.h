@@ -21,10 +21,11 @@ struct CheckedPaper {
 // Checks a label format against its paper, the installation's faces and the labels waiting now,
 // whose texts `catalogue` gives as a job would print them. One line per finding, in Spanish:
 // elements that reach outside the label or the paper, faces that print in another family, bar
-// codes whose modules would be narrower than a dot or whose symbol is wider than the label or
-// cannot be drawn, pictures that cannot be read, data names that are not in the catalogue,
-// columns an element reads that the labels do not have. Each element is said once per kind of
-// finding, with the first label that shows it.
+// codes whose modules print narrower than their symbology's retail minimum (EAN/UPC 0.264 mm,
+// Code 39 and Code 128 0.19 mm; with the size that reaches it), that must narrow to stay on the
+// label, whose symbol is wider than the label or that cannot be drawn, pictures that cannot be
+// read, data names that are not in the catalogue, columns an element reads that the labels do not
+// have. Each element is said once per kind of finding, with the first label that shows it.
 QStringList checkFormat(const labels::LabelFormat& format, const CheckedPaper& paper,
                         const report::FaceTable& faces,
                         const std::vector<labels::LabelRecord>& records,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "labels/format_header.h"
 #include "render/page_scale.h"
@@ -20,6 +21,9 @@ class LabelLayout {
 
   double x(std::optional<std::int64_t> posX, std::int64_t columna) const;
   double y(std::optional<std::int64_t> posY, std::int64_t fila) const;
+  // The left and right edge of the labels of column `columna` on a page pageWidth across: one
+  // FORM_ENTRELINEA wide with several labels a row, the rest of the page with one (or no pitch).
+  std::pair<double, double> across(std::int64_t columna, double pageWidth) const;
   // FORM_NROITEMS, labels per row (null reads as 0).
   std::int64_t labelsPerRow() const { return labelsPerRow_; }
   const PageScale& scale() const { return scale_; }

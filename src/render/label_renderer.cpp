@@ -43,6 +43,9 @@ void runStaticPass(StaticPass pass, report::ReportCanvas& canvas, const labels::
     if (pass == StaticPass::Shapes) {
       drawStaticShape(canvas, element, layout.scale(), x, y, &pictures);
     } else {
+      // A text in a bar-code face stays on its label, as a data element's does.
+      const auto [left, right] = layout.across(at.columna, canvas.PageWidth());
+      canvas.SetSymbolRoom(left, right);
       noting.drawing(element);
       drawStaticText(canvas, element, format.header, x, y);
     }
@@ -59,6 +62,8 @@ void runDataPass(report::ReportCanvas& canvas, const labels::LabelFormat& format
     const double y = layout.y(element.posY, at.fila);
     const FontChoice font = chooseFont(element.font, element.fontSize, format.header);
     canvas.SetFont(font.face, font.size);
+    const auto [left, right] = layout.across(at.columna, canvas.PageWidth());
+    canvas.SetSymbolRoom(left, right);
     noting.drawing(element, record);
     printer.print(canvas, element, record, x, y);
   }

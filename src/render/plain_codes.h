@@ -18,11 +18,16 @@ class PlainCodes {
  public:
   // `where`: the element, and the article for a data element; `reason`: why not as bars.
   void add(const QString& where, const QString& reason);
+  // A symbol of `element` (for `article`, when a data element) printed with a module narrower
+  // than the readable one so as to stay on the label: said once for the element in a run.
+  void addNarrowed(const QString& element, const QString& article,
+                   const report::NarrowedSymbol& symbol);
   // One line each, in the order they were met.
   const QStringList& lines() const { return lines_; }
 
  private:
   QSet<QString> said_;
+  QSet<QString> narrowed_;
   QStringList lines_;
 };
 
@@ -31,7 +36,7 @@ QString dataElementOf(const labels::DataElement& element, const labels::LabelRec
 
 // Hands every operation on to the job's canvas. A text that the canvas refuses to draw as a
 // symbol (BarcodeDataError, before anything is drawn) is drawn as plain text instead and noted
-// with the element being drawn.
+// with the element being drawn; so is a symbol the canvas narrowed to keep it on the label.
 class PlainCodeCanvas : public report::ForwardingCanvas {
  public:
   PlainCodeCanvas(report::ReportCanvas& target, PlainCodes& codes)
@@ -54,6 +59,7 @@ class PlainCodeCanvas : public report::ForwardingCanvas {
 
  private:
   QString where() const;
+  void noteNarrowed();
 
   PlainCodes& codes_;
   const labels::StaticElement* staticElement_ = nullptr;

@@ -23,7 +23,40 @@ double fontModuleDots(Symbology symbology, double pointSize, int dpi) {
 }
 
 int moduleDots(Symbology symbology, double pointSize, int dpi) {
-  return std::max(1, static_cast<int>(std::lround(fontModuleDots(symbology, pointSize, dpi))));
+  return std::max(kReadableModuleDots,
+                  static_cast<int>(std::lround(fontModuleDots(symbology, pointSize, dpi))));
+}
+
+namespace {
+
+bool wideElementsOf(Symbology symbology) {
+  return symbology == Symbology::Code39 || symbology == Symbology::Code39Extended;
+}
+
+}  // namespace
+
+int symbolModules(Symbology symbology, const BarcodeModules& modules) {
+  const BarcodeFontGeometry geometry = barcodeFontGeometry(symbology);
+  int total = geometry.leadingModules;
+  int last = 0;  // the modules after the last bar's right edge
+  bool bar = true;
+  for (const int run : modules.runs) {
+    // Code 39's encoder counts a wide element as 2 modules; the faces draw it 3 narrow wide.
+    const int width = wideElementsOf(symbology) && run > 1 ? geometry.wideModules : run;
+    total += width;
+    last = bar ? 0 : last + width;
+    bar = !bar;
+  }
+  return total - last;
+}
+
+int fittingModuleDots(Symbology symbology, const BarcodeModules& modules, double pointSize, int dpi,
+                      double roomDots) {
+  const int readable = moduleDots(symbology, pointSize, dpi);
+  const int width = symbolModules(symbology, modules);
+  if (width <= 0 || readable * width <= roomDots) return readable;
+  const int fitting = static_cast<int>(std::floor(roomDots / width));
+  return fitting >= 1 ? fitting : readable;
 }
 
 namespace {
@@ -64,16 +97,16 @@ std::vector<ReadableGroup> retailReadableGroups(RetailSymbol retail, const QStri
 }
 
 BarcodeBars layOutBarcode(Symbology symbology, const BarcodeModules& modules, double pointSize,
-                          int dpi, double leftDots, double baselineDots, int longBarDots) {
+                          int dpi, double leftDots, double baselineDots, int longBarDots,
+                          int module) {
   const BarcodeFontGeometry geometry = barcodeFontGeometry(symbology);
   const double em = pointSize / 72.0 * dpi;
   BarcodeBars result;
-  result.moduleDots = moduleDots(symbology, pointSize, dpi);
+  result.moduleDots = module > 0 ? module : moduleDots(symbology, pointSize, dpi);
   result.left = static_cast<int>(std::lround(leftDots));
   const int top = static_cast<int>(std::lround(baselineDots - geometry.topEm * em));
   const int bottom = static_cast<int>(std::lround(baselineDots - geometry.bottomEm * em));
-  const bool wideElements =
-      symbology == Symbology::Code39 || symbology == Symbology::Code39Extended;
+  const bool wideElements = wideElementsOf(symbology);
   const int start = result.left + geometry.leadingModules * result.moduleDots;
   int x = start;
   int column = 0;

@@ -22,9 +22,21 @@ BarcodeFontGeometry barcodeFontGeometry(Symbology symbology);
 
 // The module as the face draws it at pointSize on a device of dpi dots an inch.
 double fontModuleDots(Symbology symbology, double pointSize, int dpi);
-// The module printed: the face's module rounded to whole dots, at least 1, so that every bar
-// and space of a class is the same number of dots.
+// The fewest dots a module prints with: a thermal printer widens every bar by up to half a dot,
+// which a 1-dot module does not survive (its spaces close by half) and a 2-dot one does.
+inline constexpr int kReadableModuleDots = 2;
+// The module printed: the face's module rounded to whole dots, at least kReadableModuleDots, so
+// that every bar and space of a class is the same number of dots and the symbol survives the
+// printer's growth.
 int moduleDots(Symbology symbology, double pointSize, int dpi);
+// The symbol's width in modules from the text's left end (EAN's leading blank included) to the
+// last bar's right edge, Code 39's wide elements as the faces draw them.
+int symbolModules(Symbology symbology, const BarcodeModules& modules);
+// The module a symbol prints with in a room of roomDots across: moduleDots() when the symbol fits
+// it, otherwise the largest module that fits (narrower than readable: the caller says so); when
+// not even 1 dot fits, moduleDots() (narrowing would not keep it on the label).
+int fittingModuleDots(Symbology symbology, const BarcodeModules& modules, double pointSize, int dpi,
+                      double roomDots);
 
 // A symbol laid out on whole device dots.
 struct BarcodeBars {
@@ -37,9 +49,10 @@ struct BarcodeBars {
 // The bars of `modules` for a text whose left end is at leftDots and whose baseline is at
 // baselineDots, both in device dots. With `longBarDots` the bars that reach down among the
 // human-readable digits (EAN's and UPC's guards, UPC-A's first and last digit) are that much
-// longer below the baseline.
+// longer below the baseline. `module`: the module in dots; 0 for moduleDots().
 BarcodeBars layOutBarcode(Symbology symbology, const BarcodeModules& modules, double pointSize,
-                          int dpi, double leftDots, double baselineDots, int longBarDots = 0);
+                          int dpi, double leftDots, double baselineDots, int longBarDots = 0,
+                          int module = 0);
 
 // The human-readable digits a "... Text" face prints under a retail symbol, in the groups GS1
 // lays out: EAN-13 its first digit before the bars, then six and six between the guards; UPC-A

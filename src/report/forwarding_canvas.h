@@ -20,6 +20,10 @@ class ForwardingCanvas : public ReportCanvas {
   void PrintPlainAt(double x, double y, const QString& text) override;
   void PrintPlainRightAt(double x, double y, const QString& text) override;
   bool DrawsSymbols() const override { return target_.DrawsSymbols(); }
+  void SetSymbolRoom(double left, double right) override { target_.SetSymbolRoom(left, right); }
+  std::optional<NarrowedSymbol> TakeNarrowedSymbol() override {
+    return target_.TakeNarrowedSymbol();
+  }
   void MoveTo(double x, double y) override;
   void LineTo(double x, double y) override;
   void Rectangle(double x1, double y1, double x2, double y2) override;

@@ -167,6 +167,14 @@ bool QtReportCanvas::DrawsSymbols() const {
   return font_ != nullptr && font_->resolved.barcode.has_value();
 }
 
+void QtReportCanvas::SetSymbolRoom(double left, double right) {
+  symbolRoom_.emplace(left, right);
+}
+
+std::optional<NarrowedSymbol> QtReportCanvas::TakeNarrowedSymbol() {
+  return std::exchange(narrowed_, std::nullopt);
+}
+
 void QtReportCanvas::PrintAt(double x, double y, const QString& text) {
   start();
   if (DrawsSymbols()) return printBarcode(x, y, text, false);
@@ -219,18 +227,27 @@ void QtReportCanvas::printText(double x, double y, const QString& text, bool rig
 }
 
 void QtReportCanvas::printBarcode(double x, double y, const QString& text, bool rightAligned) {
+  narrowed_.reset();
   const Symbology symbology = *font_->resolved.barcode;
   const QString data = barcodeData(symbology, text);
   const BarcodeModules modules = encodeBarcode(symbology, data);
   if (modules.runs.empty()) return;
-  const int module = moduleDots(symbology, font_->size, static_cast<int>(dpi_));
+  // The symbol stays in its room: rightwards from its left end, leftwards from its right end.
+  const auto [roomLeft, roomRight] = symbolRoom_.value_or(std::pair(0.0, page_.width()));
+  const double roomDots = (rightAligned ? x - roomLeft : roomRight - x) * dpi_;
+  const int dpi = static_cast<int>(dpi_);
+  const int readableModule = moduleDots(symbology, font_->size, dpi);
+  const int module = fittingModuleDots(symbology, modules, font_->size, dpi, roomDots);
+  if (module < readableModule) narrowed_ = NarrowedSymbol{module, readableModule};
   // A "... Text" face's digits: a monospaced digit about seven modules wide, as OCR-B stands
-  // under retail symbols; the guards reach half-way down them. Resolved once for the job's font.
-  if (font_->resolved.readableText && !font_->readable) {
+  // under retail symbols; the guards reach half-way down them. Resolved once for the job's font
+  // and module.
+  if (font_->resolved.readableText && font_->readableModule != module) {
     QFont digits = resolveFace(faces_, kReadableFace, 10).font;
     digits.setPixelSize(std::max(6, static_cast<int>(std::lround(module * 10.5))));
     font_->readable.emplace(digits, painter_.device());
     font_->readableFont = digits;
+    font_->readableModule = module;
   }
   const std::optional<QFont>& readable = font_->readableFont;
   const int capDots =
@@ -238,8 +255,8 @@ void QtReportCanvas::printBarcode(double x, double y, const QString& text, bool 
   const int gap = module;
   const int longBarDots = modules.retail != RetailSymbol::None ? gap + capDots / 2 : 0;
   const auto layOut = [&](double left) {
-    return layOutBarcode(symbology, modules, font_->size, static_cast<int>(dpi_), left, y * dpi_,
-                         readable ? longBarDots : 0);
+    return layOutBarcode(symbology, modules, font_->size, dpi, left, y * dpi_,
+                         readable ? longBarDots : 0, module);
   };
   BarcodeBars bars = layOut(x * dpi_);
   if (rightAligned) bars = layOut(x * dpi_ - bars.width);

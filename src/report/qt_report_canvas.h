@@ -8,6 +8,7 @@
 #include <QSize>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "report/face_font.h"
@@ -47,6 +48,8 @@ class QtReportCanvas : public ReportCanvas {
   void PrintPlainAt(double x, double y, const QString& text) override;
   void PrintPlainRightAt(double x, double y, const QString& text) override;
   bool DrawsSymbols() const override;
+  void SetSymbolRoom(double left, double right) override;
+  std::optional<NarrowedSymbol> TakeNarrowedSymbol() override;
   void MoveTo(double x, double y) override;
   void LineTo(double x, double y) override;
   void Rectangle(double x1, double y1, double x2, double y2) override;
@@ -118,9 +121,11 @@ class QtReportCanvas : public ReportCanvas {
     std::optional<QFontMetricsF> metrics;
     // A bar-code face's readable stand-in, for its texts that must not print as bars.
     std::unique_ptr<JobFont> plain;
-    // A "... Text" face's human-readable digits, with their metrics on the output.
+    // A "... Text" face's human-readable digits, with their metrics on the output, for symbols
+    // of readableModule dots a module.
     std::optional<QFont> readableFont;
     std::optional<QFontMetricsF> readable;
+    int readableModule = 0;
   };
   // The font texts print in: the one set, or a bar-code face's readable stand-in.
   JobFont* textFont();
@@ -129,6 +134,9 @@ class QtReportCanvas : public ReportCanvas {
   FaceTable faces_;
   int penWidth_ = 1;
   PenStyle penStyle_ = PenStyle::Solid;
+  // The room of the symbols, in inches; nullopt: the page.
+  std::optional<std::pair<double, double>> symbolRoom_;
+  std::optional<NarrowedSymbol> narrowed_;
 };
 
 }  // namespace radevore::report

@@ -2,11 +2,19 @@
 
 #include <QImage>
 #include <QString>
+#include <optional>
 
 namespace radevore::report {
 
 enum class PenStyle { Solid, Dash, Dot, Clear };
 enum class Orientation { Portrait, Landscape };
+
+// A bar-code symbol printed with a module narrower than the readable one, so that it stays in its
+// room: it may not scan once the printer has widened its bars.
+struct NarrowedSymbol {
+  int moduleDots = 0;
+  int readableDots = 0;
+};
 
 // The drawing surface of one print job. Units are inches from the top-left corner of the paper,
 // x to the right, y downwards. It starts with a black solid pen of width 1 and a clear brush.
@@ -35,6 +43,12 @@ class ReportCanvas {
   virtual void PrintPlainRightAt(double x, double y, const QString& text) = 0;
   // Whether the face set now draws its texts as bar-code symbols rather than as glyphs.
   virtual bool DrawsSymbols() const = 0;
+  // The room across, in inches, that the bar-code symbols printed from now on stay in (a label of
+  // the sheet): a symbol takes its readable module where it fits, else the largest that fits.
+  // Without a room set, the page. A canvas that draws no symbols ignores it.
+  virtual void SetSymbolRoom(double /*left*/, double /*right*/) {}
+  // The last symbol printed, when it had to be narrowed to stay in its room; taking it clears it.
+  virtual std::optional<NarrowedSymbol> TakeNarrowedSymbol() { return std::nullopt; }
   virtual void MoveTo(double x, double y) = 0;
   virtual void LineTo(double x, double y) = 0;
   // Outline only, between two corners.

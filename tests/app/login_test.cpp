@@ -192,6 +192,34 @@ TEST_F(LoginTest, FailureAtTheGeneralDatabaseKeepsTheEarlierCompany) {
   EXPECT_EQ(form_.prefixes, QStringList{"kept"});
 }
 
+// A company or installation whose database file is not there is said in Spanish, naming the
+// company and the file, with the engine's own text in parentheses.
+TEST_F(LoginTest, AMissingDatabaseFileIsSaidInSpanishWithTheEnginesText) {
+  const auto engine = [](const QString& path) {
+    return QStringLiteral(
+               "(I/O error during \"open\" operation for file \"%1\": Error while "
+               "trying to open file: No such file or directory)")
+        .arg(path);
+  };
+  form_.companyCode = "999";
+  login_.CiaExit();
+  const QString company = databasePaths(form_.serverText, "999").company;
+  ASSERT_EQ(messages_.entries.size(), 1u);
+  EXPECT_EQ(messages_.entries[0].text,
+            QStringLiteral("La empresa 999 no existe: no está su base de datos %1 %2")
+                .arg(company, engine(company)));
+  EXPECT_EQ(login_.lastError(), messages_.entries[0].text);
+
+  form_.serverText = installation_->root + "/absent";
+  form_.companyCode = "001";
+  login_.CiaExit();
+  const QString general = databasePaths(form_.serverText, "001").general;
+  ASSERT_EQ(messages_.entries.size(), 2u);
+  EXPECT_EQ(messages_.entries[1].text,
+            QStringLiteral("No está la base de datos general %1: revise el servidor %2")
+                .arg(general, engine(general)));
+}
+
 TEST_F(LoginTest, LoginToAnotherCompanyRereadsTheLists) {
   TempDir other;
   const Installation second =
@@ -281,6 +309,11 @@ TEST(LoginOnServer, WrongPasswordShowsFirebirdsErrorAndPrintingStaysOff) {
   ASSERT_EQ(messages.entries.size(), 1u);
   EXPECT_EQ(messages.entries[0].kind, RecordingMessages::Kind::Error);
   EXPECT_TRUE(messages.entries[0].text.contains("password", Qt::CaseInsensitive))
+      << messages.entries[0].text.toStdString();
+  // In Spanish, the server's own text after it.
+  EXPECT_TRUE(messages.entries[0].text.startsWith(
+      QStringLiteral("Usuario o contraseña incorrectos (Your user name and password are not "
+                     "defined.")))
       << messages.entries[0].text.toStdString();
   EXPECT_FALSE(window.printEnabled());
   EXPECT_FALSE(window.panelVisible());

@@ -46,11 +46,14 @@ INSERT INTO ROTULOS_PENDIENTES (PREF_PRE, ARTI_COD) VALUES ('CK01', '00123');
 INSERT INTO ROTULOS_PENDIENTES (PREF_PRE, ARTI_COD) VALUES ('CK01', '00300');
 )sql");
 
-Finished check(const Installation& installation, const QString& prefix) {
+Finished check(const Installation& installation, const QString& prefix,
+               const QStringList& options = {}) {
   ProgramProcess program(installation.root, ProgramProcess::Display::None);
   TempDir state;
   program.setEnvironment("XDG_STATE_HOME", state.path());
-  return runToEnd(program, {"--check", installation.root, "SYSDBA", "masterkey", "001", prefix},
+  return runToEnd(program,
+                  QStringList{"--check"} + options +
+                      QStringList{installation.root, "SYSDBA", "masterkey", "001", prefix},
                   kWait);
 }
 
@@ -112,6 +115,13 @@ INSERT INTO ROTULOS_PENDIENTES (PREF_PRE, ARTI_COD) VALUES ('CK02', '00123');
   "DAFO_POSY, DAFO_FORMATO, DAFO_LONG, DAFO_REPITE, DAFO_FONT, DAFO_FSIZE, DAFO_LIQUIDA, " \
   "DAFO_ITEM, DAFO_INI) VALUES (36, 'CK02', '" name "', 'S', 100, 1600, NULL, " cut        \
   ", 'N', '" face "', 20, 'N', 2, NULL);"
+#define CK02_DATA_AT(name, face, x, size)                                                  \
+  "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, "    \
+  "DAFO_POSY, DAFO_FORMATO, DAFO_LONG, DAFO_REPITE, DAFO_FONT, DAFO_FSIZE, DAFO_LIQUIDA, " \
+  "DAFO_ITEM, DAFO_INI) VALUES (36, 'CK02', '" name "', 'S', " x                           \
+  ", 1600, NULL, NULL, "                                                                   \
+  "'N', '" face "', " size ", 'N', 2, NULL);"
+#define VALID_EAN "UPDATE BARRAS_ARTICULO SET COBA_COD = '7701234567897' WHERE ARTI_COD = '00123';"
 
 // impr_articulo without the unit price's column PUM (the rest a label needs, from the queue).
 #define PROCEDURE_WITHOUT_PUM                                                                   \
@@ -161,6 +171,25 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"CutEan", CK02_DATA("BARRAS EAN", "EAN13", "12"),
                   "El elemento BARRAS EAN (100, 1600) con el artículo 00123 se imprime como texto"},
         CheckCase{"NoElements", "", "El formato no tiene elementos que imprimir"},
+        // Retail minimums at the check's 300 dpi: Code 39 2 dots (0.169 mm) below 0.19 mm,
+        // reached at 20 pt (3 dots); EAN 2 dots below 0.264 mm, reached at 72 pt (4 dots).
+        CheckCase{"Code39BelowItsMinimum",
+                  CK02_DATA_AT("CODIGO BARRAS", "Libre Barcode 39", "100", "12"),
+                  "El código de barras del elemento CODIGO BARRAS (100, 1600) en \"Libre Barcode "
+                  "39\" a 12 pt tiene módulos de 0.169 mm (2 puntos a 300 ppp), menos que el "
+                  "mínimo de 0.190 mm de Code 39: lo alcanza a 20 pt"},
+        CheckCase{"Code128BelowItsMinimum",
+                  CK02_DATA_AT("CODIGO BARRAS", "Libre Barcode 128", "100", "16"),
+                  "menos que el mínimo de 0.190 mm de Code 128: lo alcanza a 20 pt"},
+        CheckCase{"EanBelowItsMinimum",
+                  VALID_EAN CK02_DATA_AT("BARRAS EAN", "Libre Barcode EAN13 Text", "100", "30"),
+                  "El código de barras del elemento BARRAS EAN (100, 1600) en \"Libre Barcode "
+                  "EAN13 Text\" a 30 pt tiene módulos de 0.169 mm (2 puntos a 300 ppp), menos que "
+                  "el mínimo de 0.264 mm de EAN/UPC: lo alcanza a 72 pt"},
+        CheckCase{"EanAtItsMinimum",
+                  VALID_EAN CK02_DATA_AT("BARRAS EAN", "Libre Barcode EAN13 Text", "100", "72"),
+                  ""},
+
         CheckCase{"ProcedureWithoutColumn",
                   PROCEDURE_WITHOUT_PUM CK02_DATA("P.U.M.", "Arial", "NULL"),
                   "El elemento P.U.M. (100, 1600) necesita la columna \"PUM\", que el "
@@ -180,6 +209,23 @@ INSTANTIATE_TEST_SUITE_P(
                                                                                 "Arial", "NULL"),
             ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A bar code near the label's edge, checked as a PDF job (the format's 4 x 2.5 in paper, 300
+// dpi): at x 3.24 in, 0.76 in (228 dots) from the edge, "*00123*" is 111 modules, 333 dots at its
+// readable 3 dots a module, 222 at 2. The run narrows it; the check says so.
+TEST(FormatCheckRun, ASymbolThatMustNarrowToStayOnTheLabelIsFound) {
+  TempDir root;
+  const Installation installation = makeInstallation(
+      root.path(), "001", ck02(CK02_DATA_AT("CODIGO BARRAS", "Libre Barcode 39", "1200", "20")));
+  TempDir out;
+  const Finished f = check(installation, QStringLiteral("CK02"), {"--pdf", out.path()});
+  EXPECT_EQ(f.exitCode, 1) << f.err.toStdString();
+  EXPECT_EQ(f.out.trimmed(),
+            QStringLiteral("El código de barras del elemento CODIGO BARRAS (1200, 1600) con el "
+                           "artículo 00123 no cabe en el rótulo con módulos de 3 puntos: se "
+                           "imprime con módulos de 2 puntos y puede no leerse en una impresora "
+                           "térmica"));
+}
 
 // The format's alias names a printer that is not installed: the job would go to the default
 // printer, and without one the run would fail; the check says so, and says nothing once there is

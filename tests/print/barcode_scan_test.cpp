@@ -211,6 +211,33 @@ TEST_F(BarcodeRun, APreviewSaysWhatWouldPrintAsPlainText) {
       << lastRun_.warning.toStdString();
 }
 
+// A bar code near its label's right edge: at the readable module (3 dots at 20 pt, 300 dpi) it
+// would run into the next label, so it prints with the largest module that stays on its own
+// (1 dot), still scans, and the run says so once for the element, not for every label.
+TEST_F(BarcodeRun, ASymbolThatWouldLeaveItsLabelPrintsNarrowerAndTheRunSaysSo) {
+  const QStringList codes{"00123", "00300", "00500"};
+  const QString sql = QStringLiteral(
+      "UPDATE FORMATO_DATOS SET DAFO_POSX = 400 WHERE PREF_PRE = 'RT01' AND "
+      "DAFO_DATO = 'CODIGO BARRAS';\n");
+  EXPECT_EQ(run(sql, codes), PrintRunResult::Printed);
+  EXPECT_TRUE(testing::queuedCodes(testing::companyParams(installation_)).isEmpty());
+  EXPECT_EQ(scanned("code39"), codes);
+  const QStringList warnings = lastRun_.warning.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(warnings.size(), 1) << lastRun_.warning.toStdString();
+  EXPECT_EQ(warnings[0],
+            QStringLiteral("El código de barras del elemento CODIGO BARRAS (400, 225) con el "
+                           "artículo 00123 no cabe en el rótulo con módulos de 3 puntos: se "
+                           "imprime con módulos de 1 punto y puede no leerse en una impresora "
+                           "térmica"));
+}
+
+// The same element where it has room prints its readable module and says nothing.
+TEST_F(BarcodeRun, ASymbolWithRoomSaysNothing) {
+  EXPECT_EQ(run({}, {"00123", "00300"}), PrintRunResult::Printed);
+  EXPECT_EQ(scanned("code39"), (QStringList{"00123", "00300"}));
+  EXPECT_EQ(lastRun_.warning, QString());
+}
+
 // Faces a format names from Windows: those with an installed metric-compatible family print in it
 // silently; one that is neither installed nor mapped is said once per run, however many
 // elements and labels use it.

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <optional>
 #include <utility>
 
 #include "data_printer_fake.h"
@@ -572,6 +573,62 @@ INSTANTIATE_TEST_SUITE_P(Faces, PlainCodeTest,
                                            PlainCodeCase{"Ean13", "EAN13", true, true},
                                            PlainCodeCase{"TextFace", "DejaVu Sans", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A canvas that records the room each symbol is given and narrows the texts of `narrowed`.
+class RoomCanvas : public report::RecordingCanvas {
+ public:
+  using RecordingCanvas::RecordingCanvas;
+  void SetSymbolRoom(double left, double right) override { room_ = {left, right}; }
+  void PrintAt(double x, double y, const QString& text) override {
+    RecordingCanvas::PrintAt(x, y, text);
+    rooms.push_back(room_);
+    if (narrowed.contains(text)) last_ = report::NarrowedSymbol{1, 2};
+  }
+  std::optional<report::NarrowedSymbol> TakeNarrowedSymbol() override {
+    return std::exchange(last_, std::nullopt);
+  }
+  QStringList narrowed;
+  std::vector<std::pair<double, double>> rooms;
+
+ private:
+  std::pair<double, double> room_{-1, -1};
+  std::optional<report::NarrowedSymbol> last_;
+};
+
+// Every text is given its label's room: one pitch across with several labels a row, the rest of
+// the page with one; a symbol the canvas narrowed is said once for its element, with its first
+// article.
+TEST(SymbolRoom, EachTextHasItsLabelsRoomAndANarrowedSymbolIsSaidOnce) {
+  struct Case {
+    std::int64_t labelsPerRow;
+    std::vector<std::pair<double, double>> rooms;  // of the three labels' data element
+  };
+  // 8.5 in / 1500 = 0.0057 in a unit: a pitch of 500 is 2.85 in, the last label ends at the page.
+  const Case cases[] = {{3, {{0.0, 2.85}, {2.85, 5.7}, {5.7, 8.5}}},
+                        {1, {{0.0, 8.5}, {0.0, 8.5}, {0.0, 8.5}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.labelsPerRow);
+    RoomCanvas canvas(8.5, 11.0);
+    canvas.narrowed = {"D:A1", "D:A2"};
+    DataPrinterFake printer;
+    labels::LabelFormat format;
+    format.header = labels::FormatHeader{.labelsPerRow = c.labelsPerRow, .labelPitchX = 500};
+    format.dataElements = {printing(labels::DataElement{
+        .name = "D", .posX = 20, .posY = 300, .font = "Libre Barcode 128", .fontSize = 20})};
+    PlainCodes codes;
+    LabelRenderer(format, printer, &codes).RvSystem1Print(canvas, records(3));
+    ASSERT_EQ(canvas.rooms.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(canvas.rooms[i].first, c.rooms[i].first, kTol) << i;
+      EXPECT_NEAR(canvas.rooms[i].second, c.rooms[i].second, kTol) << i;
+    }
+    EXPECT_EQ(codes.lines(),
+              QStringList{QStringLiteral(
+                  "El código de barras del elemento D (20, 300) con el artículo A1 no cabe en el "
+                  "rótulo con módulos de 2 puntos: se imprime con módulos de 1 punto y puede no "
+                  "leerse en una impresora térmica")});
+  }
+}
 
 // Without a list to say them in, a text the face cannot carry ends the drawing as before.
 TEST(PlainCodeTest, WithoutNotesTheRefusalEndsTheDrawing) {

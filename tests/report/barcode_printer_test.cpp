@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <numeric>
+#include <optional>
 #include <set>
 
 #include "report/barcode_bars.h"
@@ -218,6 +220,103 @@ INSTANTIATE_TEST_SUITE_P(
                       RetailCase{"UpcAText", "Libre Barcode EAN13 Text", "036000291452", true},
                       RetailCase{"Ean8Text", "Libre Barcode EAN13 Text", "96385074", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A thermal printer widens every bar by about half a dot. The modules chosen keep every symbol
+// readable through that: each size's symbol, as the printer receives it and then grown by +0.5
+// dot, reads as exactly its code with both readers.
+struct GrowthCase {
+  const char* name;
+  const char* face;
+  Symbology symbology;
+  const char* text;
+  const char* data;
+  int dpi;
+};
+
+void PrintTo(const GrowthCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class GrowthBarcodePrinter : public ZebraJobs, public ::testing::WithParamInterface<GrowthCase> {};
+
+TEST_P(GrowthBarcodePrinter, EverySizeReadsAfterHalfADotOfGrowth) {
+  const GrowthCase& c = GetParam();
+  const std::vector<int> sizes{8, 12, 16, 20, 28};
+  const QString queue = queueAt(QStringLiteral("Crece%1").arg(QString::fromUtf8(c.name)), c.dpi);
+  const std::vector<QImage> pages =
+      printed(queue, static_cast<int>(sizes.size()), [&](ReportCanvas& canvas) {
+        for (size_t i = 0; i < sizes.size(); ++i) {
+          if (i > 0) canvas.NewPage();
+          canvas.SetFont(QString::fromUtf8(c.face), sizes[i]);
+          canvas.PrintAt(kLeft, kBaseline, QString::fromUtf8(c.text));
+          EXPECT_FALSE(canvas.TakeNarrowedSymbol().has_value());
+        }
+      });
+  ASSERT_EQ(pages.size(), sizes.size());
+  QTemporaryDir dir;
+  const QStringList code{QString::fromUtf8(c.data)};
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << sizes[i] << " pt at " << c.dpi << " dpi");
+    EXPECT_GE(moduleDots(c.symbology, sizes[i], c.dpi), kReadableModuleDots);
+    const QString png = dir.filePath(QStringLiteral("grown%1.png").arg(i));
+    ASSERT_TRUE(testing::grownByHalfADot(pages[i]).save(png));
+    EXPECT_EQ(testing::zbarSymbols(png, c.symbology), code);
+    EXPECT_EQ(testing::zxingSymbols(png, c.symbology), code);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, GrowthBarcodePrinter,
+    ::testing::Values(
+        GrowthCase{"Code39", "Libre Barcode 39", Symbology::Code39, "*10001*", "10001", 203},
+        GrowthCase{"Code39At300", "Libre Barcode 39", Symbology::Code39, "*10001*", "10001", 300},
+        GrowthCase{"Code128", "Libre Barcode 128", Symbology::Code128, "#7701000100006#",
+                   "7701000100006", 203},
+        GrowthCase{"Code128At300", "Libre Barcode 128", Symbology::Code128, "#7701000100006#",
+                   "7701000100006", 300},
+        GrowthCase{"Ean13", "EAN13", Symbology::Ean13, "7701234567897", "7701234567897", 203},
+        GrowthCase{"Ean13At300", "EAN13", Symbology::Ean13, "7701234567897", "7701234567897", 300},
+        GrowthCase{"UpcA", "EAN-13", Symbology::Ean13, "036000291452", "036000291452", 203},
+        GrowthCase{"UpcAAt300", "EAN-13", Symbology::Ean13, "036000291452", "036000291452", 300},
+        GrowthCase{"Ean8", "EAN13", Symbology::Ean13, "96385074", "96385074", 203},
+        GrowthCase{"Ean8At300", "EAN13", Symbology::Ean13, "96385074", "96385074", 300},
+        GrowthCase{"Ean13Text", "Libre Barcode EAN13 Text", Symbology::Ean13, "7701000100006",
+                   "7701000100006", 203},
+        GrowthCase{"Ean13TextAt300", "Libre Barcode EAN13 Text", Symbology::Ean13, "7701000100006",
+                   "7701000100006", 300},
+        GrowthCase{"UpcAText", "Libre Barcode EAN13 Text", Symbology::Ean13, "036000291452",
+                   "036000291452", 203},
+        GrowthCase{"Ean8TextAt300", "Libre Barcode EAN13 Text", Symbology::Ean13, "96385074",
+                   "96385074", 300}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A symbol that would leave its room at the readable module prints with the largest module that
+// keeps it there, and the canvas says so; at 1 dot a module it still reads.
+TEST_F(BarcodePrinter, ASymbolTooWideForItsRoomTakesTheLargestModuleThatFits) {
+  const QString queue = queueAt(QStringLiteral("Estrecho"), 203);
+  std::optional<NarrowedSymbol> narrowed;
+  std::optional<NarrowedSymbol> roomy;
+  // "*10001*": 111 modules, 222 dots at 2 dots a module; the room is 150 dots.
+  const std::vector<QImage> pages = printed(queue, 1, [&](ReportCanvas& canvas) {
+    canvas.SetFont(QStringLiteral("Libre Barcode 39"), 12);
+    canvas.SetSymbolRoom(0.0, kLeft + 150.0 / 203);
+    canvas.PrintAt(kLeft, kBaseline, QStringLiteral("*10001*"));
+    narrowed = canvas.TakeNarrowedSymbol();
+    roomy = canvas.TakeNarrowedSymbol();
+  });
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_TRUE(narrowed.has_value());
+  EXPECT_EQ(narrowed->moduleDots, 1);
+  EXPECT_EQ(narrowed->readableDots, 2);
+  EXPECT_FALSE(roomy.has_value());  // taken once
+  const std::vector<int> runs =
+      testing::runsAlongRow(pages[0], static_cast<int>(std::lround(kBaseline * 203)) - 10);
+  EXPECT_EQ(std::accumulate(runs.begin(), runs.end(), 0), 111);
+  QTemporaryDir dir;
+  const QString png = dir.filePath(QStringLiteral("estrecho.png"));
+  ASSERT_TRUE(pages[0].save(png));
+  EXPECT_EQ(testing::zbarSymbols(png, Symbology::Code39), QStringList{"10001"});
+}
 
 // A pen of 2 dots prints 2 dots, on lines and rectangle outlines alike, wherever the format puts
 // them between dots.

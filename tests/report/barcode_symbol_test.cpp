@@ -210,20 +210,60 @@ TEST_P(BarcodeLayout, ModulesAreWholeUniformDots) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BarcodeLayout,
                          ::testing::Values(
-                             // The font's module below half a dot still prints one dot.
-                             LayoutCase{"Code39At4pt203", Symbology::Code39, 4, 203, 1},
-                             LayoutCase{"Code39At12pt203", Symbology::Code39, 12, 203, 1},
-                             LayoutCase{"Code39At16pt203", Symbology::Code39, 16, 203, 1},
+                             // Below two dots the module prints two: one-dot modules do not
+                             // survive a thermal printer's growth.
+                             LayoutCase{"Code39At4pt203", Symbology::Code39, 4, 203, 2},
+                             LayoutCase{"Code39At12pt203", Symbology::Code39, 12, 203, 2},
+                             LayoutCase{"Code39At16pt203", Symbology::Code39, 16, 203, 2},
                              LayoutCase{"Code39At18pt203", Symbology::Code39, 18, 203, 2},
                              LayoutCase{"Code39At48pt203", Symbology::Code39, 48, 203, 4},
                              LayoutCase{"Code39At16pt300", Symbology::Code39, 16, 300, 2},
-                             LayoutCase{"Code128At12pt203", Symbology::Code128, 12, 203, 1},
+                             LayoutCase{"Code128At12pt203", Symbology::Code128, 12, 203, 2},
                              LayoutCase{"Code128At30pt203", Symbology::Code128, 30, 203, 3},
                              LayoutCase{"Code128At48pt300", Symbology::Code128, 48, 300, 6},
-                             LayoutCase{"Ean13At16pt203", Symbology::Ean13, 16, 203, 1},
+                             LayoutCase{"Ean13At16pt203", Symbology::Ean13, 16, 203, 2},
+                             LayoutCase{"Ean13At8pt300", Symbology::Ean13, 8, 300, 2},
                              LayoutCase{"Ean13At48pt203", Symbology::Ean13, 48, 203, 2},
                              LayoutCase{"Ean13At48pt300", Symbology::Ean13, 48, 300, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The module a symbol takes in its room: the readable one where it fits, else the largest that
+// fits, and the readable one again where not even 1 dot a module would stay in it. "*10001*" in
+// Code 39 is 111 modules wide, EAN-13 106 with its leading digit.
+struct FitCase {
+  const char* name;
+  Symbology symbology;
+  const char* data;
+  double points;
+  int dpi;
+  double roomDots;
+  int module;
+};
+
+class BarcodeFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(BarcodeFit, TakesTheLargestModuleThatStaysInItsRoom) {
+  const FitCase& c = GetParam();
+  const BarcodeModules modules = encodeBarcode(c.symbology, QString::fromUtf8(c.data));
+  EXPECT_EQ(fittingModuleDots(c.symbology, modules, c.points, c.dpi, c.roomDots), c.module);
+  const BarcodeBars bars =
+      layOutBarcode(c.symbology, modules, c.points, c.dpi, 0, 100, 0, c.module);
+  EXPECT_EQ(bars.width, symbolModules(c.symbology, modules) * c.module);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, BarcodeFit,
+    ::testing::Values(FitCase{"Code39Roomy", Symbology::Code39, "10001", 12, 203, 1000, 2},
+                      FitCase{"Code39Exactly", Symbology::Code39, "10001", 12, 203, 222, 2},
+                      FitCase{"Code39OneDotShort", Symbology::Code39, "10001", 12, 203, 221, 1},
+                      FitCase{"Code39AtOneDot", Symbology::Code39, "10001", 12, 203, 111, 1},
+                      FitCase{"Code39NothingFits", Symbology::Code39, "10001", 12, 203, 110, 2},
+                      FitCase{"Code39At48pt", Symbology::Code39, "10001", 48, 203, 400, 3},
+                      FitCase{"Ean13Roomy", Symbology::Ean13, "7701234567897", 16, 203, 212, 2},
+                      FitCase{"Ean13Narrow", Symbology::Ean13, "7701234567897", 16, 203, 211, 1},
+                      FitCase{"Ean13At72pt300", Symbology::Ean13, "7701234567897", 72, 300, 350,
+                              3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FaceCase {
   const char* face;

@@ -108,4 +108,23 @@ std::vector<int> runsAlongRow(const QImage& page, int row) {
   return runs;
 }
 
+QImage grownByHalfADot(const QImage& page) {
+  const QImage dots = page.convertToFormat(QImage::Format_Grayscale8);
+  QImage grown(dots.width() * 2, dots.height() * 2, QImage::Format_Grayscale8);
+  for (int y = 0; y < dots.height(); ++y) {
+    const uchar* from = dots.constScanLine(y);
+    for (int half = 0; half < 2; ++half) {
+      uchar* to = grown.scanLine(2 * y + half);
+      bool before = false;  // the half-dot to the left is black
+      for (int x = 0; x < dots.width(); ++x) {
+        const bool black = from[x] < 128;
+        to[2 * x] = black || before ? 0 : 255;
+        to[2 * x + 1] = black ? 0 : 255;
+        before = black;
+      }
+    }
+  }
+  return grown;
+}
+
 }  // namespace radevore::testing

@@ -16,4 +16,8 @@ std::vector<QImage> zplPages(const QByteArray& zpl);
 // its last, starting with black.
 std::vector<int> runsAlongRow(const QImage& page, int row);
 
+// The page as a thermal printer with +0.5 dot of growth prints it: at twice the resolution,
+// every black run across widened by one half-dot (its right edge), white runs narrowed by as much.
+QImage grownByHalfADot(const QImage& page);
+
 }  // namespace radevore::testing
