@@ -12,6 +12,7 @@
 
 #include "db/attachment.h"
 #include "print/job_journal.h"
+#include "report/held_jobs.h"
 #include "support/cups_server.h"
 #include "support/firebird_server.h"
 #include "support/fixture_db.h"
@@ -122,6 +123,8 @@ TEST_P(CommitGivenUp, GivesNoFalseWarningOfAJobPrintedTwice) {
 
   TempDir documents;
   for (int id : cups.acceptedJobs(queue)) {
+    // The job waited held for its commit; the next run released it, whatever the commit became.
+    EXPECT_EQ(report::holdState(id, std::chrono::seconds(10)), report::HoldState::Released) << id;
     QFile::copy(cups.jobDocument(id), documents.file(QStringLiteral("%1.pdf").arg(id)));
   }
   const QStringList printed = printedCodes(documents.path());

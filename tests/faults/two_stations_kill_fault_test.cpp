@@ -2,10 +2,10 @@
 // labels' commit does not happen after its job was handed over (the database server frozen under
 // it; the program killed, or its commit given up after --db-timeout; then the server gone with
 // its machine, as a thawed server that rolls the commit back), and its labels go back to the
-// queue. The second station prints them at once, knowing nothing of the first one's job; the
-// first one, started again, finds its job in doubt and its labels gone, and the scheduler holds a
-// later job named after the same first label: it says the job may have printed twice. No label
-// is printed twice without that word.
+// queue. The first one's job waits held at the scheduler for that commit: the second station,
+// fetching the same labels, finds it there, cancels it before it prints anything and prints the
+// labels itself; the first one, started again, finds its job cancelled while held and says
+// nothing. Every label prints once.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,6 +16,7 @@
 #include <iostream>
 
 #include "print/job_journal.h"
+#include "report/held_jobs.h"
 #include "support/cups_server.h"
 #include "support/firebird_server.h"
 #include "support/fixture_db.h"
@@ -54,7 +55,7 @@ void PrintTo(const StationsCase& c, std::ostream* os) {
 
 class TwoStationsAfterKill : public ::testing::TestWithParam<StationsCase> {};
 
-TEST_P(TwoStationsAfterKill, NoLabelPrintsTwiceWithoutAWord) {
+TEST_P(TwoStationsAfterKill, EveryLabelPrintsOnce) {
   const StationsCase c = GetParam();
   ASSERT_EQ(sharedCupsServer().failure(), QString());
   CupsServer& cups = sharedCupsServer();
@@ -100,6 +101,9 @@ TEST_P(TwoStationsAfterKill, NoLabelPrintsTwiceWithoutAWord) {
   }
   ASSERT_TRUE(handedOver) << a.standardError().toStdString();
   const print::JournalEntry killed = lastJob(stateA.path());
+  const std::vector<int> jobsOfA = cups.acceptedJobs(queue);
+  ASSERT_EQ(jobsOfA.size(), 1u);
+  EXPECT_EQ(report::holdState(jobsOfA.front(), std::chrono::seconds(10)), report::HoldState::Held);
   const QString killedSaid = a.standardError();
   ASSERT_EQ(queuedCodes(served.companyOnServer()), before);
 
@@ -112,18 +116,24 @@ TEST_P(TwoStationsAfterKill, NoLabelPrintsTwiceWithoutAWord) {
   }
   EXPECT_TRUE(queuedCodes(served.companyOnServer()).isEmpty()) << b.standardError().toStdString();
   EXPECT_FALSE(b.standardError().contains(QStringLiteral("dos veces")));
+  EXPECT_EQ(report::holdState(jobsOfA.front(), std::chrono::seconds(10)),
+            report::HoldState::Cancelled)
+      << b.standardError().toStdString();
 
   // The first one again, on its own journal.
   const Finished again = runToEnd(a, arguments, kRunMs);
   const QString said = again.err.mid(killedSaid.size());
   EXPECT_EQ(again.exitCode, 0) << said.toStdString();
   const QString doubled = QStringLiteral("El trabajo %1 pudo imprimirse dos veces").arg(killed.id);
-  EXPECT_EQ(said.count(doubled), 1) << said.toStdString();
-  EXPECT_EQ(job(stateA.path(), killed.id).handOver, "printed again");
+  EXPECT_FALSE(said.contains(QStringLiteral("dos veces"))) << said.toStdString();
+  EXPECT_EQ(job(stateA.path(), killed.id).handOver, "not handed over");
 
-  // The ledger: each label printed once by each station, every second print announced.
+  // The ledger, from the jobs the scheduler printed (none is left held): each label once.
   TempDir documents;
   for (int id : cups.acceptedJobs(queue)) {
+    const report::HoldState state = report::holdState(id, std::chrono::seconds(10));
+    EXPECT_NE(state, report::HoldState::Held) << id;
+    if (state != report::HoldState::Released) continue;
     QFile::copy(cups.jobDocument(id), documents.file(QStringLiteral("%1.pdf").arg(id)));
   }
   const QStringList printed = printedCodes(documents.path());
@@ -134,7 +144,7 @@ TEST_P(TwoStationsAfterKill, NoLabelPrintsTwiceWithoutAWord) {
   int twice = 0;
   int lost = 0;
   for (const QString& code : before) {
-    EXPECT_EQ(times.value(code), 2) << code.toStdString();
+    EXPECT_EQ(times.value(code), 1) << code.toStdString();
     if (times.value(code) > 1) ++twice;
     if (times.value(code) == 0 && !after.contains(code)) ++lost;
   }
