@@ -30,8 +30,9 @@ std::optional<std::vector<HeldJob>> heldLabelJobs(std::chrono::milliseconds time
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                cupsUser());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
-  const char* const wanted[] = {"job-id", "job-state", "time-at-creation", kLabelsAttribute};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr,
+  const char* const wanted[] = {"job-id", "job-state", "time-at-creation", "number-of-documents",
+                                kLabelsAttribute};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr,
                 wanted);
   ipp_t* response = cupsDoRequest(connection.http(), request, "/");
   if (response == nullptr || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
@@ -54,6 +55,8 @@ std::optional<std::vector<HeldJob>> heldLabelJobs(std::chrono::milliseconds time
       endOfJob();
     } else if (qstrcmp(attribute, "job-id") == 0) {
       job.jobId = ippGetInteger(a, 0);
+    } else if (qstrcmp(attribute, "number-of-documents") == 0) {
+      job.documents = ippGetInteger(a, 0);
     } else if (qstrcmp(attribute, "time-at-creation") == 0) {
       job.createdAt = ippGetInteger(a, 0);
     } else if (qstrcmp(attribute, "job-state") == 0) {

@@ -19,6 +19,7 @@ struct HeldJob {
   int jobId = 0;
   QByteArray labels;     // the attribute's value
   qint64 createdAt = 0;  // time-at-creation, seconds since the epoch
+  int documents = 0;     // number-of-documents: 0 while its document is still being sent
 };
 
 // The held jobs carrying the labels attribute, on any queue; nothing when the scheduler could
