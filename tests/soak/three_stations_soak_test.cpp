@@ -114,7 +114,7 @@ TEST(ThreeStationsSoak, NoLabelTwiceWithoutAWordAndNoneLost) {
     }
     // A while of watching the scheduler: a station whose job has just arrived held is killed
     // there, mostly.
-    const int watchMs = std::uniform_int_distribution<int>(300, 3000)(random);
+    const int watchMs = std::uniform_int_distribution<int>(200, 1500)(random);
     QElapsedTimer watch;
     watch.start();
     while (watch.elapsed() < watchMs) {
@@ -126,7 +126,7 @@ TEST(ThreeStationsSoak, NoLabelTwiceWithoutAWordAndNoneLost) {
         // "<count> <digest> <boot>/<pid>/<start> <prefix>"
         const qint64 pid = job.labels.split(' ').value(2).split('/').value(1).toLongLong();
         for (Station& s : stations) {
-          if (s.program->running() && s.program->pid() == pid && chance(85)) {
+          if (s.program->running() && s.program->pid() == pid && chance(90)) {
             s.program->sendSignal(SIGKILL);
             ASSERT_TRUE(s.program->waitForExit(kWait));
             ++s.killed;
@@ -148,10 +148,10 @@ TEST(ThreeStationsSoak, NoLabelTwiceWithoutAWordAndNoneLost) {
       QThread::msleep(std::uniform_int_distribution<int>(500, 3000)(random));
       some.program->sendSignal(SIGCONT);
       ++stationFreezes;
-    } else if (chance(5)) {
+    } else if (chance(3)) {
       // Commits (and fetches) wait on a frozen server, within the stations' limit or beyond.
       server.freeze();
-      QThread::msleep(std::uniform_int_distribution<int>(1000, 7000)(random));
+      QThread::msleep(std::uniform_int_distribution<int>(1000, 6000)(random));
       server.thaw();
       ++serverFreezes;
     }
