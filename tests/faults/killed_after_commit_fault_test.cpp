@@ -19,7 +19,7 @@
 #include "support/fixture_db.h"
 #include "support/label_ledger.h"
 #include "support/program_process.h"
-#include "support/served_installation.h"
+#include "support/served_station.h"
 
 namespace radevore::testing {
 namespace {
@@ -35,31 +35,21 @@ print::JournalEntry lastJob(const QString& state) {
 }
 
 TEST(KilledAfterCommit, ReleasesItsHeldJobWithoutAFalseWarning) {
-  ASSERT_EQ(sharedCupsServer().failure(), QString());
-  CupsServer& cups = sharedCupsServer();
-  const QString queue = QStringLiteral("KilledAfterCommit");
-  cups.addZebraQueue(queue);
-  cups.setDefault(queue);
-  FirebirdServer server;
-  ASSERT_TRUE(server.available()) << server.reason().toStdString();
-  ServedInstallation served(server, QStringLiteral("inst"), queueLabelsSql(1, kLabels));
-  const QStringList before = queuedCodes(served.companyOnServer());
-  ASSERT_EQ(before.size(), kLabels);
+  ServedStation station(QStringLiteral("KilledAfterCommit"));
+  ASSERT_NO_FATAL_FAILURE(station.setUp(kLabels));
+  CupsServer& cups = station.cups;
+  const QString& queue = station.queue;
+  FirebirdServer& server = station.server;
+  const ServedInstallation& served = *station.served;
+  const QStringList& before = station.before;
   TempDir state;
-  const QStringList arguments{"--once", "--db-timeout",    "30",  served.serverText,
-                              "SYSDBA", server.password(), "001", "RT01",
-                              "4"};
+  const QStringList arguments = station.arguments(QStringLiteral("30"));
   ProgramProcess program(served.installation.root, ProgramProcess::Display::None);
   program.setEnvironment(QStringLiteral("XDG_STATE_HOME"), state.path());
 
   // The database waits frozen while the job is handed over; then the scheduler freezes and the
   // database thaws: the commit lands, the release waits on the scheduler.
-  cups.freeze();
-  program.start(arguments);
-  const bool atScheduler = waitUntil([&] { return cups.waitingConnections() > 0; }, kWait);
-  server.freeze();
-  cups.thaw();
-  ASSERT_TRUE(atScheduler) << program.standardError().toStdString();
+  ASSERT_NO_FATAL_FAILURE(station.startHeldByTheServer(program, arguments, kWait));
   const bool handedOver =
       waitUntil([&] { return lastJob(state.path()).handOver == "handed over"; }, kWait);
   cups.freeze();

@@ -22,7 +22,7 @@
 #include "support/fixture_db.h"
 #include "support/label_ledger.h"
 #include "support/program_process.h"
-#include "support/served_installation.h"
+#include "support/served_station.h"
 
 namespace radevore::testing {
 namespace {
@@ -57,32 +57,22 @@ class TwoStationsAfterKill : public ::testing::TestWithParam<StationsCase> {};
 
 TEST_P(TwoStationsAfterKill, EveryLabelPrintsOnce) {
   const StationsCase c = GetParam();
-  ASSERT_EQ(sharedCupsServer().failure(), QString());
-  CupsServer& cups = sharedCupsServer();
-  const QString queue = QStringLiteral("TwoStations%1").arg(c.name);
-  cups.addZebraQueue(queue);
-  cups.setDefault(queue);
-  FirebirdServer server;
-  ASSERT_TRUE(server.available()) << server.reason().toStdString();
-  ServedInstallation served(server, QStringLiteral("inst"), queueLabelsSql(1, kLabels));
-  const QStringList before = queuedCodes(served.companyOnServer());
-  ASSERT_EQ(before.size(), kLabels);
+  ServedStation station(QStringLiteral("TwoStations%1").arg(c.name));
+  ASSERT_NO_FATAL_FAILURE(station.setUp(kLabels));
+  CupsServer& cups = station.cups;
+  const QString& queue = station.queue;
+  FirebirdServer& server = station.server;
+  const ServedInstallation& served = *station.served;
+  const QStringList& before = station.before;
   TempDir stateA;
   TempDir stateB;
   const QString limit =
       c.first == FirstStation::Killed ? QStringLiteral("30") : QStringLiteral("2");
-  const QStringList arguments{"--once", "--db-timeout",    limit, served.serverText,
-                              "SYSDBA", server.password(), "001", "RT01",
-                              "4"};
+  const QStringList arguments = station.arguments(limit);
 
   ProgramProcess a(served.installation.root, ProgramProcess::Display::None);
   a.setEnvironment(QStringLiteral("XDG_STATE_HOME"), stateA.path());
-  cups.freeze();
-  a.start(arguments);
-  const bool atScheduler = waitUntil([&] { return cups.waitingConnections() > 0; }, kWait);
-  server.freeze();
-  cups.thaw();
-  ASSERT_TRUE(atScheduler) << a.standardError().toStdString();
+  ASSERT_NO_FATAL_FAILURE(station.startHeldByTheServer(a, arguments, kWait));
   bool handedOver = false;
   if (c.first == FirstStation::Killed) {
     handedOver = waitUntil([&] { return lastJob(stateA.path()).handOver == "handed over"; }, kWait);

@@ -28,7 +28,7 @@
 #include "support/label_ledger.h"
 #include "support/pdf_probe.h"
 #include "support/program_process.h"
-#include "support/served_installation.h"
+#include "support/served_station.h"
 
 namespace radevore::testing {
 namespace {
@@ -70,17 +70,13 @@ struct Station {
 };
 
 TEST(ThreeStationsSoak, NoLabelTwiceWithoutAWordAndNoneLost) {
-  CupsServer& cups = sharedCupsServer();
-  ASSERT_EQ(cups.failure(), QString());
-  const QString queue = QStringLiteral("Soak3");
-  cups.addZebraQueue(queue);
-  cups.setDefault(queue);
-  FirebirdServer server;
-  ASSERT_TRUE(server.available()) << server.reason().toStdString();
-  ServedInstallation served(server, QStringLiteral("inst"));
-  const QStringList arguments{"--once", "--db-timeout",    "5",   served.serverText,
-                              "SYSDBA", server.password(), "001", "RT01",
-                              "4"};
+  ServedStation station(QStringLiteral("Soak3"));
+  ASSERT_NO_FATAL_FAILURE(station.setUp(0));
+  CupsServer& cups = station.cups;
+  const QString& queue = station.queue;
+  FirebirdServer& server = station.server;
+  const ServedInstallation& served = *station.served;
+  const QStringList arguments = station.arguments(QStringLiteral("5"));
 
   std::array<Station, kStations> stations;
   for (Station& s : stations) {
