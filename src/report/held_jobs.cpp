@@ -1,5 +1,7 @@
 #include "report/held_jobs.h"
 
+#include "report/scheduler_job_list.h"
+
 namespace radevore::report {
 
 namespace {
@@ -24,49 +26,22 @@ bool sent(std::chrono::milliseconds timeout, ipp_op_t operation, int jobId) {
 
 std::optional<std::vector<HeldJob>> heldLabelJobs(std::chrono::milliseconds timeout) {
   CupsConnection connection(timeout);
-  if (!connection.connected()) return std::nullopt;
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-               cupsUser());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
-  const char* const wanted[] = {"job-id", "job-state", "time-at-creation", "number-of-documents",
-                                kLabelsAttribute};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr,
-                wanted);
-  ipp_t* response = cupsDoRequest(connection.http(), request, "/");
-  if (response == nullptr || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
-    ippDelete(response);
-    return std::nullopt;
-  }
   std::vector<HeldJob> held;
-  // One group of attributes a job, in no fixed order; groups are apart by a separator.
-  HeldJob job;
-  int state = 0;
-  const auto endOfJob = [&] {
-    if (job.jobId > 0 && state == IPP_JSTATE_HELD && !job.labels.isEmpty()) held.push_back(job);
-    job = HeldJob{};
-    state = 0;
-  };
-  for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr;
-       a = ippNextAttribute(response)) {
-    const char* attribute = ippGetName(a);
-    if (attribute == nullptr) {
-      endOfJob();
-    } else if (qstrcmp(attribute, "job-id") == 0) {
-      job.jobId = ippGetInteger(a, 0);
-    } else if (qstrcmp(attribute, "number-of-documents") == 0) {
-      job.documents = ippGetInteger(a, 0);
-    } else if (qstrcmp(attribute, "time-at-creation") == 0) {
-      job.createdAt = ippGetInteger(a, 0);
-    } else if (qstrcmp(attribute, "job-state") == 0) {
-      state = ippGetInteger(a, 0);
-    } else if (qstrcmp(attribute, kLabelsAttribute) == 0) {
-      job.labels = ippGetString(a, 0, nullptr);
-    }
-  }
-  endOfJob();
-  ippDelete(response);
+  const bool answered = forEachListedJob(
+      connection, "not-completed",
+      {"job-id", "job-state", "time-at-creation", "number-of-documents", kLabelsAttribute},
+      [&](const ListedJob& listed) {
+        HeldJob job;
+        job.jobId = listed.integer("job-id");
+        job.documents = listed.integer("number-of-documents");
+        job.createdAt = listed.integer("time-at-creation");
+        job.labels = listed.text(kLabelsAttribute);
+        if (job.jobId > 0 && listed.integer("job-state") == IPP_JSTATE_HELD &&
+            !job.labels.isEmpty()) {
+          held.push_back(job);
+        }
+      });
+  if (!answered) return std::nullopt;
   return held;
 }
 
