@@ -15,10 +15,12 @@
 #include "print/company_lookups.h"
 #include "print/elements_off_page.h"
 #include "print/face_warnings.h"
+#include "print/held_hand_over.h"
 #include "print/held_messages.h"
 #include "print/in_doubt_fate.h"
 #include "print/label_fingerprint.h"
 #include "print/print_run_errors.h"
+#include "print/process_identity.h"
 #include "print/record_columns_check.h"
 #include "print/remaining_records.h"
 #include "print/report_setup.h"
@@ -95,12 +97,13 @@ class FetchedLabels {
 class JournalledHandOver : public report::HandOverWatch {
  public:
   JournalledHandOver(JobRecorder* recorder, report::ReportSystem& reports, HandOverFacts facts,
-                     const FingerprintedRecords& labels, qint64& row)
+                     const FingerprintedRecords& labels, qint64& row, QStringList& notices)
       : recorder_(recorder),
         reports_(reports),
         facts_(std::move(facts)),
         labels_(labels),
-        rowOfRun_(row) {
+        rowOfRun_(row),
+        notices_(notices) {
     if (recorder_ != nullptr) reports_.watchHandOver(this);
   }
   ~JournalledHandOver() override {
@@ -118,12 +121,23 @@ class JournalledHandOver : public report::HandOverWatch {
     facts_.labels = static_cast<int>(facts_.fingerprint.size());
     row_ = recorder_->handingOver(facts_);
     if (row_) rowOfRun_ = *row_;
+    if (facts_.pdfFile) return;
+    // Held until its labels' commit is known; another station's held job with these labels
+    // never got its commit, and must not print them as well.
+    const TakenOver taken = takeOverHeldJobs(facts_.prefix, facts_.fingerprint);
+    for (const QString& info : taken.infos) qCInfo(lcPrintRun).noquote() << info;
+    notices_ << taken.notices;
+    attributes_ = {{"job-hold-until", "indefinite"},
+                   {report::kLabelsAttribute,
+                    labelsMark(facts_.prefix, facts_.fingerprint, thisProcessIdentity())}};
   }
+  QList<std::pair<QByteArray, QByteArray>> jobAttributes() const override { return attributes_; }
   void created(int jobId) override {
     if (row_) recorder_->jobCreated(*row_, jobId);
   }
   void accepted(const report::HandedOverJob& job) override {
     accepted_ = true;
+    jobId_ = job.jobId;
     if (row_) recorder_->handedOver(*row_, job.jobId, job.destination);
   }
   // The commit of the run's labels went out and its answer never came.
@@ -132,7 +146,14 @@ class JournalledHandOver : public report::HandOverWatch {
   }
   // The run's labels are off the queue.
   void committed() {
-    if (recorder_ != nullptr && row_) recorder_->settle(*row_, Settlement::Committed);
+    if (recorder_ == nullptr || !row_) return;
+    if (accepted_ && !attributes_.isEmpty() && !report::releaseJob(jobId_, kReleaseTimeout)) {
+      // Stays in doubt: the next run finds it held with its labels gone, and releases it.
+      qCWarning(lcPrintRun).noquote()
+          << "Job" << jobId_ << "stays held at the scheduler until the next run releases it";
+      return;
+    }
+    recorder_->settle(*row_, Settlement::Committed);
   }
 
  private:
@@ -141,8 +162,12 @@ class JournalledHandOver : public report::HandOverWatch {
   HandOverFacts facts_;
   const FingerprintedRecords& labels_;
   qint64& rowOfRun_;
+  QStringList& notices_;
   std::optional<qint64> row_;
   bool accepted_ = false;
+  int jobId_ = 0;
+  QList<std::pair<QByteArray, QByteArray>> attributes_;
+  static constexpr std::chrono::milliseconds kReleaseTimeout{10000};
 };
 
 // The drawing thread asks the database nothing: the article look-ups the drawn elements ask are
@@ -284,6 +309,8 @@ PrintRun::Doubts PrintRun::skipHandedOverDoubts(const std::vector<InDoubtJob>& d
 
 void PrintRun::settleDoubts(const Doubts& doubts, const std::vector<quint64>& printed) {
   for (const InDoubtJob& job : doubts.skipped) {
+    // Its labels came back and were taken off without printing: a held job prints them now.
+    if (settleHeldDoubt(job, false, true) == HeldDoubt::Unreleased) continue;
     if (recorder_->settle(job.id, Settlement::CommittedLate)) {
       notices_ << QStringLiteral(
                       "El trabajo %1 ya estaba en la impresora: sus %2 rótulos no se "
@@ -297,6 +324,27 @@ void PrintRun::settleDoubts(const Doubts& doubts, const std::vector<quint64>& pr
     const bool printedAgain =
         std::any_of(job.fingerprint.begin(), job.fingerprint.end(),
                     [&](quint64 label) { return printedNow.contains(label); });
+    switch (settleHeldDoubt(job, printedAgain, false)) {
+      case HeldDoubt::Unreleased:
+        continue;
+      case HeldDoubt::NotPrinted:
+        // Cancelled while held: its labels printed once, in this run or another station's.
+        if (recorder_->settle(job.id, Settlement::NotHandedOver)) {
+          qCInfo(lcPrintRun).noquote() << "Job" << job.id
+                                       << "was cancelled while held; its labels were printed "
+                                          "once by another job";
+        }
+        continue;
+      case HeldDoubt::CommittedLate:
+        if (recorder_->settle(job.id, Settlement::CommittedLate)) {
+          qCInfo(lcPrintRun).noquote() << "Job" << job.id
+                                       << "was released once its labels' commit was known; its "
+                                          "labels were printed once";
+        }
+        continue;
+      case HeldDoubt::Undecided:
+        break;
+    }
     if (!printedAgain && job.commitUnanswered && !printedAgainElsewhere(job)) {
       // The commit reached the server, which carried it out after the program gave up on it:
       // the labels left the queue once, with their job. (Rolled back instead, they would have
@@ -436,7 +484,7 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
     JournalledHandOver journalled(
         preview ? nullptr : recorder_, reports,
         HandOverFacts{prefix, finished_.priceList, 0, finished_.title, {}, false, {}},
-        fingerprinted, finished_.journalRow);
+        fingerprinted, finished_.journalRow, notices_);
     report::ReportOutcome outcome = report::ReportOutcome::Cancelled;
     try {
       outcome = reports.RunReport(
@@ -497,6 +545,10 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
     }
     journalled.committed();
     settleDoubts(sortedDoubts, fingerprinted.fingerprint());
+    if (recorder_ != nullptr && !pdfFiles_) {
+      for (const QString& info : releaseForsakenHeldJobs(prefix, fingerprinted.fingerprint()))
+        qCInfo(lcPrintRun).noquote() << info;
+    }
 
     // The scheduler took the job: it is handed over, whatever the queue's state now. That state
     // replaces the one read before the job.

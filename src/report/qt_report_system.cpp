@@ -50,8 +50,10 @@ ReportOutcome QtReportSystem::RunReport(const Callback& beforePrint, const Callb
     job.destination =
         choice_.printer->queue.isEmpty() ? choice_.printer->name : choice_.printer->queue;
     if (watch_) watch_->handingOver({job.destination, false});
-    job.jobId = submitPdfJob(job.destination, canvas.title(), file.readablePath(),
-                             jobOptions(choice_), service_.requestTimeout(), [this](int id) {
+    auto options = jobOptions(choice_);
+    if (watch_) options += watch_->jobAttributes();
+    job.jobId = submitPdfJob(job.destination, canvas.title(), file.readablePath(), options,
+                             service_.requestTimeout(), [this](int id) {
                                if (watch_) watch_->created(id);
                              });
     // The temporary file goes with this function; the observer copies what it keeps.

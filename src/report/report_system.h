@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
+#include <utility>
 
 #include "core/error.h"
 #include "report/report_canvas.h"
@@ -36,6 +39,8 @@ class HandOverWatch {
   // The scheduler created the job (its document not yet sent): the id to ask about it by.
   virtual void created(int jobId) = 0;
   virtual void accepted(const HandedOverJob& job) = 0;
+  // Job attributes the job is created with, asked after handingOver.
+  virtual QList<std::pair<QByteArray, QByteArray>> jobAttributes() const { return {}; }
 };
 
 // An error raised by the report system (an invalid printer, an output file that cannot be

@@ -3,9 +3,10 @@
 // cannot happen, and the program dies there; the server then goes down too (its machine
 // restarts) so that no commit it held in its socket is carried out. The labels go back to the
 // queue with the dead transaction. The next run, of the same station or of a second one on the same
-// journal, finds the job in doubt and asks the scheduler about it: a job the scheduler still has is
-// not printed again, one it canceled prints again (once), and a queue that no longer starts with
-// the job's labels prints as usual with a word that the job may have printed twice.
+// journal, finds the job in doubt and asks the scheduler about it: the job waits there held, and
+// is released with its labels taken off unprinted; one canceled while held printed nothing, and
+// its labels print again (once); a queue that no longer starts with the job's labels prints as
+// usual and the held job is canceled. No word of a job printed twice: none was.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,6 +20,7 @@
 
 #include "db/attachment.h"
 #include "print/job_journal.h"
+#include "report/held_jobs.h"
 #include "support/cups_server.h"
 #include "support/firebird_server.h"
 #include "support/fixture_db.h"
@@ -150,11 +152,12 @@ TEST_P(ExactlyOnceAfterKill, PrintsEachHandedOverLabelOnce) {
     canceled = firstJobs.front();
     cups.runTool(QStringLiteral("cancel"), {QString::number(canceled)});
   } else if (c.between == Between::QueueChanged) {
-    // Another station took the first label meanwhile (and printed it; not counted here).
+    // Another station took the first label meanwhile (and printed it; not counted here). The
+    // held job is canceled, and the rest print once, in the next run's job.
     db::Attachment company = db::Attachment::open(served.companyOnServer());
     company.execute(QStringLiteral("DELETE FROM ROTULOS_PENDIENTES WHERE ARTI_COD = ?"),
                     {db::Value::text(before.front())});
-    expectedPrinted << before.mid(1);
+    expectedPrinted = before.mid(1);
   }
   cups.runTool(QStringLiteral("cupsenable"), {queue});
 
@@ -181,6 +184,10 @@ TEST_P(ExactlyOnceAfterKill, PrintsEachHandedOverLabelOnce) {
   TempDir documents;
   for (int id : cups.acceptedJobs(queue)) {
     if (id == canceled) continue;  // lpstat lists it among the ended jobs
+    // A job canceled while held printed nothing; none may be left held.
+    const report::HoldState hold = report::holdState(id, std::chrono::seconds(10));
+    EXPECT_NE(hold, report::HoldState::Held) << id;
+    if (hold == report::HoldState::Cancelled) continue;
     QFile::copy(cups.jobDocument(id), documents.file(QStringLiteral("%1.pdf").arg(id)));
   }
   const QStringList printed = printedCodes(c.output == Output::Pdf ? pdf.path() : documents.path());
@@ -200,9 +207,8 @@ TEST_P(ExactlyOnceAfterKill, PrintsEachHandedOverLabelOnce) {
         << said.toStdString();
     EXPECT_FALSE(said.contains(doubled));
   } else {
-    EXPECT_EQ(settled.handOver, "printed again");
-    EXPECT_TRUE(said.contains(doubled)) << said.toStdString();
-    EXPECT_EQ(said.count(doubled), 1);
+    EXPECT_EQ(settled.handOver, "not handed over") << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("dos veces"))) << said.toStdString();
   }
   std::cout << "[ figures ] " << c.name << ": queued " << before.size() << ", printed "
             << printed.size() << ", still queued " << after.size() << "; killed job " << killed.id

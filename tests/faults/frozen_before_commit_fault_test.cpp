@@ -18,7 +18,7 @@
 #include "support/fixture_db.h"
 #include "support/label_ledger.h"
 #include "support/program_process.h"
-#include "support/served_installation.h"
+#include "support/served_station.h"
 
 namespace radevore::testing {
 namespace {
@@ -43,24 +43,17 @@ class FrozenBeforeCommit : public ::testing::TestWithParam<CommitCase> {
 
 TEST_P(FrozenBeforeCommit, EndsWithinFiveSecondsCommittingOnlyWhatTheServerAnswered) {
   const CommitCase c = GetParam();
-  CupsServer& cups = sharedCupsServer();
-  const QString queue = QStringLiteral("Commit%1").arg(c.serverAnswers ? 'A' : 'B');
-  cups.addZebraQueue(queue);
-  cups.setDefault(queue);
-  FirebirdServer server;
-  ASSERT_TRUE(server.available()) << server.reason().toStdString();
-  ServedInstallation served(server, QStringLiteral("inst"), queueLabelsSql(1, kLabels));
-  const QStringList before = queuedCodes(served.companyOnServer());
-  ASSERT_EQ(before.size(), kLabels);
+  ServedStation station(QStringLiteral("Commit%1").arg(c.serverAnswers ? 'A' : 'B'));
+  ASSERT_NO_FATAL_FAILURE(station.setUp(kLabels));
+  CupsServer& cups = station.cups;
+  const QString& queue = station.queue;
+  FirebirdServer& server = station.server;
+  const ServedInstallation& served = *station.served;
+  const QStringList& before = station.before;
 
   ProgramProcess program(served.installation.root, ProgramProcess::Display::None);
-  cups.freeze();
-  program.start({"--once", "--db-timeout", "30", served.serverText, "SYSDBA", server.password(),
-                 "001", "RT01", "4"});
-  const bool atScheduler = waitUntil([&] { return cups.waitingConnections() > 0; }, kWait);
-  server.freeze();
-  cups.thaw();
-  ASSERT_TRUE(atScheduler) << program.standardError().toStdString();
+  ASSERT_NO_FATAL_FAILURE(
+      station.startHeldByTheServer(program, station.arguments(QStringLiteral("30")), kWait));
   const bool handedOver =
       waitUntil([&] { return !cups.acceptedJobs(queue).empty() || !program.running(); }, kWait);
   program.sendSignal(SIGTERM);

@@ -12,12 +12,13 @@
 
 #include "db/attachment.h"
 #include "print/job_journal.h"
+#include "report/held_jobs.h"
 #include "support/cups_server.h"
 #include "support/firebird_server.h"
 #include "support/fixture_db.h"
 #include "support/label_ledger.h"
 #include "support/program_process.h"
-#include "support/served_installation.h"
+#include "support/served_station.h"
 
 namespace radevore::testing {
 namespace {
@@ -61,31 +62,21 @@ class CommitGivenUp : public ::testing::TestWithParam<LateCase> {};
 
 TEST_P(CommitGivenUp, GivesNoFalseWarningOfAJobPrintedTwice) {
   const LateCase c = GetParam();
-  ASSERT_EQ(sharedCupsServer().failure(), QString());
-  CupsServer& cups = sharedCupsServer();
-  const QString queue = QStringLiteral("Late%1").arg(c.name);
-  cups.addZebraQueue(queue);
-  cups.setDefault(queue);
-  FirebirdServer server;
-  ASSERT_TRUE(server.available()) << server.reason().toStdString();
-  ServedInstallation served(server, QStringLiteral("inst"), queueLabelsSql(1, kLabels));
-  const QStringList before = queuedCodes(served.companyOnServer());
-  ASSERT_EQ(before.size(), kLabels);
+  ServedStation station(QStringLiteral("Late%1").arg(c.name));
+  ASSERT_NO_FATAL_FAILURE(station.setUp(kLabels));
+  CupsServer& cups = station.cups;
+  const QString& queue = station.queue;
+  FirebirdServer& server = station.server;
+  const ServedInstallation& served = *station.served;
+  const QStringList& before = station.before;
   TempDir state;
 
-  const QStringList arguments{"--once", "--db-timeout",    "2",   served.serverText,
-                              "SYSDBA", server.password(), "001", "RT01",
-                              "4"};
+  const QStringList arguments = station.arguments(QStringLiteral("2"));
   ProgramProcess program(served.installation.root, ProgramProcess::Display::None);
   program.setEnvironment(QStringLiteral("XDG_STATE_HOME"), state.path());
   // The server freezes while the run waits for the scheduler: the labels are read, the job is
   // handed over once the scheduler thaws, and the commit is what meets the frozen server.
-  cups.freeze();
-  program.start(arguments);
-  const bool atScheduler = waitUntil([&] { return cups.waitingConnections() > 0; }, kWait);
-  server.freeze();
-  cups.thaw();
-  ASSERT_TRUE(atScheduler) << program.standardError().toStdString();
+  ASSERT_NO_FATAL_FAILURE(station.startHeldByTheServer(program, arguments, kWait));
   const bool ended = program.waitForExit(kWait);
   server.thaw();
   const QString firstSaid = program.standardError();
@@ -122,6 +113,8 @@ TEST_P(CommitGivenUp, GivesNoFalseWarningOfAJobPrintedTwice) {
 
   TempDir documents;
   for (int id : cups.acceptedJobs(queue)) {
+    // The job waited held for its commit; the next run released it, whatever the commit became.
+    EXPECT_EQ(report::holdState(id, std::chrono::seconds(10)), report::HoldState::Released) << id;
     QFile::copy(cups.jobDocument(id), documents.file(QStringLiteral("%1.pdf").arg(id)));
   }
   const QStringList printed = printedCodes(documents.path());

@@ -2,10 +2,10 @@
 // labels' commit does not happen after its job was handed over (the database server frozen under
 // it; the program killed, or its commit given up after --db-timeout; then the server gone with
 // its machine, as a thawed server that rolls the commit back), and its labels go back to the
-// queue. The second station prints them at once, knowing nothing of the first one's job; the
-// first one, started again, finds its job in doubt and its labels gone, and the scheduler holds a
-// later job named after the same first label: it says the job may have printed twice. No label
-// is printed twice without that word.
+// queue. The first one's job waits held at the scheduler for that commit: the second station,
+// fetching the same labels, finds it there, cancels it before it prints anything and prints the
+// labels itself; the first one, started again, finds its job cancelled while held and says
+// nothing. Every label prints once.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,12 +16,13 @@
 #include <iostream>
 
 #include "print/job_journal.h"
+#include "report/held_jobs.h"
 #include "support/cups_server.h"
 #include "support/firebird_server.h"
 #include "support/fixture_db.h"
 #include "support/label_ledger.h"
 #include "support/program_process.h"
-#include "support/served_installation.h"
+#include "support/served_station.h"
 
 namespace radevore::testing {
 namespace {
@@ -54,34 +55,24 @@ void PrintTo(const StationsCase& c, std::ostream* os) {
 
 class TwoStationsAfterKill : public ::testing::TestWithParam<StationsCase> {};
 
-TEST_P(TwoStationsAfterKill, NoLabelPrintsTwiceWithoutAWord) {
+TEST_P(TwoStationsAfterKill, EveryLabelPrintsOnce) {
   const StationsCase c = GetParam();
-  ASSERT_EQ(sharedCupsServer().failure(), QString());
-  CupsServer& cups = sharedCupsServer();
-  const QString queue = QStringLiteral("TwoStations%1").arg(c.name);
-  cups.addZebraQueue(queue);
-  cups.setDefault(queue);
-  FirebirdServer server;
-  ASSERT_TRUE(server.available()) << server.reason().toStdString();
-  ServedInstallation served(server, QStringLiteral("inst"), queueLabelsSql(1, kLabels));
-  const QStringList before = queuedCodes(served.companyOnServer());
-  ASSERT_EQ(before.size(), kLabels);
+  ServedStation station(QStringLiteral("TwoStations%1").arg(c.name));
+  ASSERT_NO_FATAL_FAILURE(station.setUp(kLabels));
+  CupsServer& cups = station.cups;
+  const QString& queue = station.queue;
+  FirebirdServer& server = station.server;
+  const ServedInstallation& served = *station.served;
+  const QStringList& before = station.before;
   TempDir stateA;
   TempDir stateB;
   const QString limit =
       c.first == FirstStation::Killed ? QStringLiteral("30") : QStringLiteral("2");
-  const QStringList arguments{"--once", "--db-timeout",    limit, served.serverText,
-                              "SYSDBA", server.password(), "001", "RT01",
-                              "4"};
+  const QStringList arguments = station.arguments(limit);
 
   ProgramProcess a(served.installation.root, ProgramProcess::Display::None);
   a.setEnvironment(QStringLiteral("XDG_STATE_HOME"), stateA.path());
-  cups.freeze();
-  a.start(arguments);
-  const bool atScheduler = waitUntil([&] { return cups.waitingConnections() > 0; }, kWait);
-  server.freeze();
-  cups.thaw();
-  ASSERT_TRUE(atScheduler) << a.standardError().toStdString();
+  ASSERT_NO_FATAL_FAILURE(station.startHeldByTheServer(a, arguments, kWait));
   bool handedOver = false;
   if (c.first == FirstStation::Killed) {
     handedOver = waitUntil([&] { return lastJob(stateA.path()).handOver == "handed over"; }, kWait);
@@ -100,6 +91,9 @@ TEST_P(TwoStationsAfterKill, NoLabelPrintsTwiceWithoutAWord) {
   }
   ASSERT_TRUE(handedOver) << a.standardError().toStdString();
   const print::JournalEntry killed = lastJob(stateA.path());
+  const std::vector<int> jobsOfA = cups.acceptedJobs(queue);
+  ASSERT_EQ(jobsOfA.size(), 1u);
+  EXPECT_EQ(report::holdState(jobsOfA.front(), std::chrono::seconds(10)), report::HoldState::Held);
   const QString killedSaid = a.standardError();
   ASSERT_EQ(queuedCodes(served.companyOnServer()), before);
 
@@ -112,18 +106,24 @@ TEST_P(TwoStationsAfterKill, NoLabelPrintsTwiceWithoutAWord) {
   }
   EXPECT_TRUE(queuedCodes(served.companyOnServer()).isEmpty()) << b.standardError().toStdString();
   EXPECT_FALSE(b.standardError().contains(QStringLiteral("dos veces")));
+  EXPECT_EQ(report::holdState(jobsOfA.front(), std::chrono::seconds(10)),
+            report::HoldState::Cancelled)
+      << b.standardError().toStdString();
 
   // The first one again, on its own journal.
   const Finished again = runToEnd(a, arguments, kRunMs);
   const QString said = again.err.mid(killedSaid.size());
   EXPECT_EQ(again.exitCode, 0) << said.toStdString();
   const QString doubled = QStringLiteral("El trabajo %1 pudo imprimirse dos veces").arg(killed.id);
-  EXPECT_EQ(said.count(doubled), 1) << said.toStdString();
-  EXPECT_EQ(job(stateA.path(), killed.id).handOver, "printed again");
+  EXPECT_FALSE(said.contains(QStringLiteral("dos veces"))) << said.toStdString();
+  EXPECT_EQ(job(stateA.path(), killed.id).handOver, "not handed over");
 
-  // The ledger: each label printed once by each station, every second print announced.
+  // The ledger, from the jobs the scheduler printed (none is left held): each label once.
   TempDir documents;
   for (int id : cups.acceptedJobs(queue)) {
+    const report::HoldState state = report::holdState(id, std::chrono::seconds(10));
+    EXPECT_NE(state, report::HoldState::Held) << id;
+    if (state != report::HoldState::Released) continue;
     QFile::copy(cups.jobDocument(id), documents.file(QStringLiteral("%1.pdf").arg(id)));
   }
   const QStringList printed = printedCodes(documents.path());
@@ -134,7 +134,7 @@ TEST_P(TwoStationsAfterKill, NoLabelPrintsTwiceWithoutAWord) {
   int twice = 0;
   int lost = 0;
   for (const QString& code : before) {
-    EXPECT_EQ(times.value(code), 2) << code.toStdString();
+    EXPECT_EQ(times.value(code), 1) << code.toStdString();
     if (times.value(code) > 1) ++twice;
     if (times.value(code) == 0 && !after.contains(code)) ++lost;
   }

@@ -25,7 +25,7 @@
 #include "support/label_ledger.h"
 #include "support/pdf_probe.h"
 #include "support/program_process.h"
-#include "support/served_installation.h"
+#include "support/served_station.h"
 
 namespace radevore::testing {
 namespace {
@@ -51,14 +51,12 @@ QStringList jobCodes(const print::JournalEntry& job) {
 }
 
 TEST(RandomKillSoak, NoLabelTwiceUnlessSaidAndNoneLost) {
-  CupsServer& cups = sharedCupsServer();
-  ASSERT_EQ(cups.failure(), QString());
-  const QString queue = QStringLiteral("Soak");
-  cups.addZebraQueue(queue);
-  cups.setDefault(queue);
-  FirebirdServer server;
-  ASSERT_TRUE(server.available()) << server.reason().toStdString();
-  ServedInstallation served(server, QStringLiteral("inst"));
+  ServedStation station(QStringLiteral("Soak"));
+  ASSERT_NO_FATAL_FAILURE(station.setUp(0));
+  CupsServer& cups = station.cups;
+  const QString& queue = station.queue;
+  FirebirdServer& server = station.server;
+  const ServedInstallation& served = *station.served;
   TempDir state;
   TempDir pdf;
 
