@@ -44,50 +44,45 @@ class FrozenBeforeCommit : public ::testing::TestWithParam<CommitCase> {
 TEST_P(FrozenBeforeCommit, EndsWithinFiveSecondsCommittingOnlyWhatTheServerAnswered) {
   const CommitCase c = GetParam();
   ServedStation station(QStringLiteral("Commit%1").arg(c.serverAnswers ? 'A' : 'B'));
-  ASSERT_NO_FATAL_FAILURE(station.setUp(kLabels));
-  CupsServer& cups = station.cups;
-  const QString& queue = station.queue;
-  FirebirdServer& server = station.server;
-  const ServedInstallation& served = *station.served;
-  const QStringList& before = station.before;
+  ASSERT_NO_FATAL_FAILURE(station.setUp(kLabels, QStringLiteral("30")));
 
-  ProgramProcess program(served.installation.root, ProgramProcess::Display::None);
-  ASSERT_NO_FATAL_FAILURE(
-      station.startHeldByTheServer(program, station.arguments(QStringLiteral("30")), kWait));
-  const bool handedOver =
-      waitUntil([&] { return !cups.acceptedJobs(queue).empty() || !program.running(); }, kWait);
+  ProgramProcess program(station.served->installation.root, ProgramProcess::Display::None);
+  ASSERT_NO_FATAL_FAILURE(station.startHeldByTheServer(program, kWait));
+  const bool handedOver = waitUntil(
+      [&] { return !station.cups.acceptedJobs(station.queue).empty() || !program.running(); },
+      kWait);
   program.sendSignal(SIGTERM);
   QElapsedTimer sinceSignal;
   sinceSignal.start();
-  if (c.serverAnswers) server.thaw();
+  if (c.serverAnswers) station.server.thaw();
   const bool ended = program.waitForExit(kEndMs);
   const qint64 endMs = sinceSignal.elapsed();
-  server.thaw();
+  station.server.thaw();
   ASSERT_TRUE(handedOver) << program.standardError().toStdString();
   ASSERT_TRUE(ended) << "still running 5 s after the signal";
   EXPECT_NE(program.exitCode(), -1);
 
   // The documents the queue took, as PDF files of a folder of their own.
   TempDir documents;
-  for (int job : cups.acceptedJobs(queue)) {
-    QFile::copy(cups.jobDocument(job), documents.file(QStringLiteral("%1.pdf").arg(job)));
+  for (int job : station.cups.acceptedJobs(station.queue)) {
+    QFile::copy(station.cups.jobDocument(job), documents.file(QStringLiteral("%1.pdf").arg(job)));
   }
   const QStringList printed = printedCodes(documents.path());
-  const QStringList after = queuedCodes(served.companyOnServer());
+  const QStringList after = queuedCodes(station.served->companyOnServer());
   EXPECT_EQ(printed.size(), kLabels) << program.standardError().toStdString();
   if (c.serverAnswers) {
     EXPECT_EQ(program.exitCode(), 143) << program.standardError().toStdString();
-    EXPECT_TRUE(labelBalance(before, printed, after).balanced());
+    EXPECT_TRUE(labelBalance(station.before, printed, after).balanced());
   } else {
     // The commit was sent before the server froze, so the server may still carry it out when it
     // comes back; the program did not wait for it. Either it did (each label printed once) or
     // every label is still queued and prints again: none is lost, none is half taken.
-    EXPECT_TRUE(after.isEmpty() || after == before) << after.size() << " still queued";
+    EXPECT_TRUE(after.isEmpty() || after == station.before) << after.size() << " still queued";
     EXPECT_LT(endMs, kEndMs);
   }
   std::cout << "[ figures ] " << c.name << ": ended " << endMs << " ms after the signal, exit "
-            << program.exitCode() << "; queued " << before.size() << ", printed " << printed.size()
-            << ", still queued " << after.size() << "\n";
+            << program.exitCode() << "; queued " << station.before.size() << ", printed "
+            << printed.size() << ", still queued " << after.size() << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Commit, FrozenBeforeCommit,

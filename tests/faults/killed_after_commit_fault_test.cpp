@@ -14,6 +14,7 @@
 
 #include "print/job_journal.h"
 #include "report/held_jobs.h"
+#include "station_journal.h"
 #include "support/cups_server.h"
 #include "support/firebird_server.h"
 #include "support/fixture_db.h"
@@ -28,48 +29,36 @@ constexpr int kLabels = 20;
 constexpr int kWait = 60000;
 constexpr int kRunMs = 120000;
 
-print::JournalEntry lastJob(const QString& state) {
-  print::JobJournal journal(QDir(state).filePath(QStringLiteral("radevore")), {});
-  const std::vector<print::JournalEntry> jobs = journal.latest(1);
-  return jobs.empty() ? print::JournalEntry{} : jobs.front();
-}
-
 TEST(KilledAfterCommit, ReleasesItsHeldJobWithoutAFalseWarning) {
   ServedStation station(QStringLiteral("KilledAfterCommit"));
-  ASSERT_NO_FATAL_FAILURE(station.setUp(kLabels));
-  CupsServer& cups = station.cups;
-  const QString& queue = station.queue;
-  FirebirdServer& server = station.server;
-  const ServedInstallation& served = *station.served;
-  const QStringList& before = station.before;
+  ASSERT_NO_FATAL_FAILURE(station.setUp(kLabels, QStringLiteral("30")));
   TempDir state;
-  const QStringList arguments = station.arguments(QStringLiteral("30"));
-  ProgramProcess program(served.installation.root, ProgramProcess::Display::None);
+  ProgramProcess program(station.served->installation.root, ProgramProcess::Display::None);
   program.setEnvironment(QStringLiteral("XDG_STATE_HOME"), state.path());
 
   // The database waits frozen while the job is handed over; then the scheduler freezes and the
   // database thaws: the commit lands, the release waits on the scheduler.
-  ASSERT_NO_FATAL_FAILURE(station.startHeldByTheServer(program, arguments, kWait));
+  ASSERT_NO_FATAL_FAILURE(station.startHeldByTheServer(program, kWait));
   const bool handedOver =
       waitUntil([&] { return lastJob(state.path()).handOver == "handed over"; }, kWait);
-  cups.freeze();
-  server.thaw();
+  station.cups.freeze();
+  station.server.thaw();
   ASSERT_TRUE(handedOver) << program.standardError().toStdString();
   const bool committed =
-      waitUntil([&] { return queuedCodes(served.companyOnServer()).isEmpty(); }, kWait);
-  const bool releasing = waitUntil([&] { return cups.waitingConnections() > 0; }, kWait);
+      waitUntil([&] { return queuedCodes(station.served->companyOnServer()).isEmpty(); }, kWait);
+  const bool releasing = waitUntil([&] { return station.cups.waitingConnections() > 0; }, kWait);
   program.sendSignal(SIGKILL);
   ASSERT_TRUE(program.waitForExit(kWait));
-  cups.thaw();
+  station.cups.thaw();
   ASSERT_TRUE(committed && releasing) << program.standardError().toStdString();
   const print::JournalEntry killed = lastJob(state.path());
   EXPECT_EQ(killed.handOver, "handed over");
-  const std::vector<int> jobs = cups.acceptedJobs(queue);
+  const std::vector<int> jobs = station.cups.acceptedJobs(station.queue);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(report::holdState(jobs.front(), std::chrono::seconds(10)), report::HoldState::Held);
   const QString killedSaid = program.standardError();
 
-  const Finished next = runToEnd(program, arguments, kRunMs);
+  const Finished next = runToEnd(program, station.arguments, kRunMs);
   const QString said = next.err.mid(killedSaid.size());
   EXPECT_EQ(next.exitCode, 0) << said.toStdString();
   EXPECT_FALSE(said.contains(QStringLiteral("dos veces"))) << said.toStdString();
@@ -78,16 +67,17 @@ TEST(KilledAfterCommit, ReleasesItsHeldJobWithoutAFalseWarning) {
   EXPECT_EQ(report::holdState(jobs.front(), std::chrono::seconds(10)), report::HoldState::Released);
 
   // What printed: the one job, released.
-  const std::vector<LoggedJob> completed = cups.completedJobs(queue, 1);
+  const std::vector<LoggedJob> completed = station.cups.completedJobs(station.queue, 1);
   TempDir documents;
   for (const LoggedJob& job : completed) {
-    QFile::copy(cups.jobDocument(job.id), documents.file(QStringLiteral("%1.pdf").arg(job.id)));
+    QFile::copy(station.cups.jobDocument(job.id),
+                documents.file(QStringLiteral("%1.pdf").arg(job.id)));
   }
   const QStringList printed = printedCodes(documents.path());
-  const QStringList after = queuedCodes(served.companyOnServer());
-  EXPECT_TRUE(labelBalance(before, printed, after).balanced())
-      << labelBalance(before, printed, after).describe().toStdString();
-  std::cout << "[ figures ] queued " << before.size() << ", printed " << printed.size()
+  const QStringList after = queuedCodes(station.served->companyOnServer());
+  EXPECT_TRUE(labelBalance(station.before, printed, after).balanced())
+      << labelBalance(station.before, printed, after).describe().toStdString();
+  std::cout << "[ figures ] queued " << station.before.size() << ", printed " << printed.size()
             << ", still queued " << after.size() << "; job " << killed.id << " "
             << journal.find(killed.id).value_or(print::JournalEntry{}).handOver.toStdString()
             << "\n";

@@ -17,6 +17,7 @@
 
 #include "print/job_journal.h"
 #include "report/held_jobs.h"
+#include "station_journal.h"
 #include "support/cups_server.h"
 #include "support/firebird_server.h"
 #include "support/fixture_db.h"
@@ -30,17 +31,6 @@ namespace {
 constexpr int kLabels = 20;
 constexpr int kWait = 60000;
 constexpr int kRunMs = 120000;
-
-print::JournalEntry lastJob(const QString& state) {
-  print::JobJournal journal(QDir(state).filePath(QStringLiteral("radevore")), {});
-  const std::vector<print::JournalEntry> jobs = journal.latest(1);
-  return jobs.empty() ? print::JournalEntry{} : jobs.front();
-}
-
-print::JournalEntry job(const QString& state, qint64 id) {
-  print::JobJournal journal(QDir(state).filePath(QStringLiteral("radevore")), {});
-  return journal.find(id).value_or(print::JournalEntry{});
-}
 
 enum class FirstStation { Killed, GaveUpItsCommit };
 
@@ -58,82 +48,77 @@ class TwoStationsAfterKill : public ::testing::TestWithParam<StationsCase> {};
 TEST_P(TwoStationsAfterKill, EveryLabelPrintsOnce) {
   const StationsCase c = GetParam();
   ServedStation station(QStringLiteral("TwoStations%1").arg(c.name));
-  ASSERT_NO_FATAL_FAILURE(station.setUp(kLabels));
-  CupsServer& cups = station.cups;
-  const QString& queue = station.queue;
-  FirebirdServer& server = station.server;
-  const ServedInstallation& served = *station.served;
-  const QStringList& before = station.before;
-  TempDir stateA;
-  TempDir stateB;
   const QString limit =
       c.first == FirstStation::Killed ? QStringLiteral("30") : QStringLiteral("2");
-  const QStringList arguments = station.arguments(limit);
+  ASSERT_NO_FATAL_FAILURE(station.setUp(kLabels, limit));
+  TempDir stateA;
+  TempDir stateB;
 
-  ProgramProcess a(served.installation.root, ProgramProcess::Display::None);
+  ProgramProcess a(station.served->installation.root, ProgramProcess::Display::None);
   a.setEnvironment(QStringLiteral("XDG_STATE_HOME"), stateA.path());
-  ASSERT_NO_FATAL_FAILURE(station.startHeldByTheServer(a, arguments, kWait));
+  ASSERT_NO_FATAL_FAILURE(station.startHeldByTheServer(a, kWait));
   bool handedOver = false;
   if (c.first == FirstStation::Killed) {
     handedOver = waitUntil([&] { return lastJob(stateA.path()).handOver == "handed over"; }, kWait);
     a.sendSignal(SIGKILL);
     ASSERT_TRUE(a.waitForExit(kWait));
-    server.crash();
-    ASSERT_TRUE(server.startServer()) << server.reason().toStdString();
+    station.server.crash();
+    ASSERT_TRUE(station.server.startServer()) << station.server.reason().toStdString();
   } else {
     const bool ended = a.waitForExit(kWait);
     handedOver = lastJob(stateA.path()).handOver == "commit unanswered";
     ASSERT_TRUE(ended) << a.standardError().toStdString();
     // A thawed server may still carry the commit out; this one goes down with it instead, as
     // a server that rolls it back does.
-    server.crash();
-    ASSERT_TRUE(server.startServer()) << server.reason().toStdString();
+    station.server.crash();
+    ASSERT_TRUE(station.server.startServer()) << station.server.reason().toStdString();
   }
   ASSERT_TRUE(handedOver) << a.standardError().toStdString();
   const print::JournalEntry killed = lastJob(stateA.path());
-  const std::vector<int> jobsOfA = cups.acceptedJobs(queue);
+  const std::vector<int> jobsOfA = station.cups.acceptedJobs(station.queue);
   ASSERT_EQ(jobsOfA.size(), 1u);
   EXPECT_EQ(report::holdState(jobsOfA.front(), std::chrono::seconds(10)), report::HoldState::Held);
   const QString killedSaid = a.standardError();
-  ASSERT_EQ(queuedCodes(served.companyOnServer()), before);
+  ASSERT_EQ(queuedCodes(station.served->companyOnServer()), station.before);
 
   // The second station takes the labels that came back.
-  ProgramProcess b(served.installation.root, ProgramProcess::Display::None);
+  ProgramProcess b(station.served->installation.root, ProgramProcess::Display::None);
   b.setEnvironment(QStringLiteral("XDG_STATE_HOME"), stateB.path());
-  for (int attempt = 0; attempt < 5 && !queuedCodes(served.companyOnServer()).isEmpty();
+  for (int attempt = 0; attempt < 5 && !queuedCodes(station.served->companyOnServer()).isEmpty();
        ++attempt) {
-    runToEnd(b, arguments, kRunMs);
+    runToEnd(b, station.arguments, kRunMs);
   }
-  EXPECT_TRUE(queuedCodes(served.companyOnServer()).isEmpty()) << b.standardError().toStdString();
+  EXPECT_TRUE(queuedCodes(station.served->companyOnServer()).isEmpty())
+      << b.standardError().toStdString();
   EXPECT_FALSE(b.standardError().contains(QStringLiteral("dos veces")));
   EXPECT_EQ(report::holdState(jobsOfA.front(), std::chrono::seconds(10)),
             report::HoldState::Cancelled)
       << b.standardError().toStdString();
 
   // The first one again, on its own journal.
-  const Finished again = runToEnd(a, arguments, kRunMs);
+  const Finished again = runToEnd(a, station.arguments, kRunMs);
   const QString said = again.err.mid(killedSaid.size());
   EXPECT_EQ(again.exitCode, 0) << said.toStdString();
   const QString doubled = QStringLiteral("El trabajo %1 pudo imprimirse dos veces").arg(killed.id);
   EXPECT_FALSE(said.contains(QStringLiteral("dos veces"))) << said.toStdString();
-  EXPECT_EQ(job(stateA.path(), killed.id).handOver, "not handed over");
+  EXPECT_EQ(journalledJob(stateA.path(), killed.id).handOver, "not handed over");
 
   // The ledger, from the jobs the scheduler printed (none is left held): each label once.
   TempDir documents;
-  for (int id : cups.acceptedJobs(queue)) {
+  for (int id : station.cups.acceptedJobs(station.queue)) {
     const report::HoldState state = report::holdState(id, std::chrono::seconds(10));
     EXPECT_NE(state, report::HoldState::Held) << id;
     if (state != report::HoldState::Released) continue;
-    QFile::copy(cups.jobDocument(id), documents.file(QStringLiteral("%1.pdf").arg(id)));
+    QFile::copy(station.cups.jobDocument(id), documents.file(QStringLiteral("%1.pdf").arg(id)));
   }
   const QStringList printed = printedCodes(documents.path());
   QMap<QString, int> times;
   for (const QString& code : printed) ++times[code];
   const int announced = said.contains(doubled) ? killed.labels : 0;
-  const QStringList after = queuedCodes(served.companyOnServer());
+  const QStringList after = queuedCodes(station.served->companyOnServer());
   int twice = 0;
   int lost = 0;
-  for (const QString& code : before) {
+  for (const QString& code : station.before) {
     EXPECT_EQ(times.value(code), 1) << code.toStdString();
     if (times.value(code) > 1) ++twice;
     if (times.value(code) == 0 && !after.contains(code)) ++lost;
@@ -141,7 +126,7 @@ TEST_P(TwoStationsAfterKill, EveryLabelPrintsOnce) {
   EXPECT_EQ(twice, announced);
   EXPECT_EQ(lost, 0);
   EXPECT_TRUE(after.isEmpty());
-  std::cout << "[ figures ] " << c.name << ": queued " << before.size() << ", printed "
+  std::cout << "[ figures ] " << c.name << ": queued " << station.before.size() << ", printed "
             << printed.size() << ", twice " << twice << " (announced " << announced << ", silent "
             << twice - announced << "), lost " << lost << ", still queued " << after.size() << "\n";
 }

@@ -19,6 +19,7 @@
 #include <random>
 
 #include "print/job_journal.h"
+#include "soak_support.h"
 #include "support/cups_server.h"
 #include "support/firebird_server.h"
 #include "support/fixture_db.h"
@@ -33,39 +34,20 @@ namespace {
 constexpr int kWait = 60000;
 constexpr int kKills = 200;
 
-int runCount() {
-  const int given = qEnvironmentVariableIntValue("RADEVORE_SOAK_RUNS");
-  return given > 0 ? given : 240;
-}
-
-// The codes of a job from its journal row: its title names its first label, and the queue hands
-// out consecutive codes in order.
-QStringList jobCodes(const print::JournalEntry& job) {
-  static const QRegularExpression first(QStringLiteral("Q(\\d{5})$"));
-  const QRegularExpressionMatch m = first.match(job.title);
-  QStringList codes;
-  if (!m.hasMatch()) return codes;
-  const int from = m.captured(1).toInt();
-  for (int n = from; n < from + job.labels; ++n) codes << labelCode(n);
-  return codes;
-}
-
 TEST(RandomKillSoak, NoLabelTwiceUnlessSaidAndNoneLost) {
   ServedStation station(QStringLiteral("Soak"));
-  ASSERT_NO_FATAL_FAILURE(station.setUp(0));
+  ASSERT_NO_FATAL_FAILURE(station.setUp(0, QStringLiteral("30")));
   CupsServer& cups = station.cups;
-  const QString& queue = station.queue;
-  FirebirdServer& server = station.server;
   const ServedInstallation& served = *station.served;
   TempDir state;
   TempDir pdf;
 
   auto arguments = [&](bool toPdf) {
-    QStringList a{"--once", "--db-timeout", "30"};
-    if (toPdf) a << "--pdf" << pdf.path();
-    a << served.serverText << "SYSDBA" << server.password() << "001"
-      << "RT01"
-      << "4";
+    QStringList a = station.arguments;
+    if (toPdf) {
+      a.insert(3, QStringLiteral("--pdf"));
+      a.insert(4, pdf.path());
+    }
     return a;
   };
   ProgramProcess program(served.installation.root, ProgramProcess::Display::None);
@@ -84,7 +66,7 @@ TEST(RandomKillSoak, NoLabelTwiceUnlessSaidAndNoneLost) {
   int killed = 0;
   int ended = 0;
   // At least the runs asked for, and on until 200 of them were killed.
-  const int asked = runCount();
+  const int asked = soakSetting("RADEVORE_SOAK_RUNS", 240);
   int runs = 0;
   for (; runs < asked || (killed < kKills && runs < 4 * asked); ++runs) {
     const int i = runs;
@@ -120,18 +102,19 @@ TEST(RandomKillSoak, NoLabelTwiceUnlessSaidAndNoneLost) {
   static const QRegularExpression withDocument(QStringLiteral("^\\S+\\s+\\S+\\s+[1-9]"),
                                                QRegularExpression::MultilineOption);
   auto notDone = [&] {
-    return cups.runTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
+    return cups.runTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), station.queue});
   };
   ASSERT_TRUE(waitUntil([&] { return !withDocument.match(notDone()).hasMatch(); }, kWait))
       << notDone().toStdString();
   const int withoutDocument =
       static_cast<int>(notDone().trimmed().split(u'\n', Qt::SkipEmptyParts).size());
-  if (withoutDocument > 0) cups.runTool(QStringLiteral("cancel"), {QStringLiteral("-a"), queue});
+  if (withoutDocument > 0)
+    cups.runTool(QStringLiteral("cancel"), {QStringLiteral("-a"), station.queue});
 
   // What reached paper: every job the scheduler completed, and every published PDF file.
   TempDir documents;
   QSet<int> seen;
-  for (const LoggedJob& job : cups.completedJobs(queue, 0, 0)) {
+  for (const LoggedJob& job : cups.completedJobs(station.queue, 0, 0)) {
     if (seen.contains(job.id)) continue;
     seen.insert(job.id);
     QFile::copy(cups.jobDocument(job.id), documents.file(QStringLiteral("%1.pdf").arg(job.id)));

@@ -22,6 +22,7 @@
 
 #include "print/job_journal.h"
 #include "report/held_jobs.h"
+#include "soak_support.h"
 #include "support/cups_server.h"
 #include "support/firebird_server.h"
 #include "support/fixture_db.h"
@@ -36,11 +37,6 @@ namespace {
 constexpr int kWait = 60000;
 constexpr int kStations = 3;
 
-int wantedKills() {
-  const int given = qEnvironmentVariableIntValue("RADEVORE_SOAK_KILLS");
-  return given > 0 ? given : 200;
-}
-
 // The labels printed in a PDF document, by their code.
 QStringList codesIn(const QString& file) {
   static const QRegularExpression label(QStringLiteral("^Q\\d{5}$"));
@@ -48,18 +44,6 @@ QStringList codesIn(const QString& file) {
   for (const PdfWord& word : pdfWords(file)) {
     if (label.match(word.text).hasMatch()) codes << word.text;
   }
-  return codes;
-}
-
-// The codes of a job from its journal row: its title names its first label, and the queue hands
-// out consecutive codes in order.
-QStringList jobCodes(const print::JournalEntry& job) {
-  static const QRegularExpression first(QStringLiteral("Q(\\d{5})$"));
-  const QRegularExpressionMatch m = first.match(job.title);
-  QStringList codes;
-  if (!m.hasMatch()) return codes;
-  const int from = m.captured(1).toInt();
-  for (int n = from; n < from + job.labels; ++n) codes << labelCode(n);
   return codes;
 }
 
@@ -71,12 +55,11 @@ struct Station {
 
 TEST(ThreeStationsSoak, NoLabelTwiceWithoutAWordAndNoneLost) {
   ServedStation station(QStringLiteral("Soak3"));
-  ASSERT_NO_FATAL_FAILURE(station.setUp(0));
+  ASSERT_NO_FATAL_FAILURE(station.setUp(0, QStringLiteral("5")));
   CupsServer& cups = station.cups;
-  const QString& queue = station.queue;
   FirebirdServer& server = station.server;
   const ServedInstallation& served = *station.served;
-  const QStringList arguments = station.arguments(QStringLiteral("5"));
+  const QStringList& arguments = station.arguments;
 
   std::array<Station, kStations> stations;
   for (Station& s : stations) {
@@ -101,7 +84,8 @@ TEST(ThreeStationsSoak, NoLabelTwiceWithoutAWordAndNoneLost) {
                                     ? qEnvironmentVariableIntValue("RADEVORE_SOAK_MINUTES")
                                     : 15} *
                          60000;
-  while (handOverKills + otherKills < wantedKills() && soak.elapsed() < limitMs) {
+  while (handOverKills + otherKills < soakSetting("RADEVORE_SOAK_KILLS", 200) &&
+         soak.elapsed() < limitMs) {
     const int labels = std::uniform_int_distribution<int>(1, 30)(random);
     queueLabels(served.companyOnServer(), queued + 1, labels);
     queued += labels;
@@ -184,7 +168,7 @@ TEST(ThreeStationsSoak, NoLabelTwiceWithoutAWordAndNoneLost) {
   static const QRegularExpression withDocument(QStringLiteral("^\\S+\\s+\\S+\\s+[1-9]"),
                                                QRegularExpression::MultilineOption);
   auto notDone = [&] {
-    return cups.runTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
+    return cups.runTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), station.queue});
   };
   waitUntil([&] { return !withDocument.match(notDone()).hasMatch(); }, kWait);
 
@@ -192,7 +176,7 @@ TEST(ThreeStationsSoak, NoLabelTwiceWithoutAWordAndNoneLost) {
   TempDir documents;
   QHash<QString, int> times;
   QSet<int> seen;
-  for (const LoggedJob& job : cups.completedJobs(queue, 0, 0)) {
+  for (const LoggedJob& job : cups.completedJobs(station.queue, 0, 0)) {
     if (seen.contains(job.id)) continue;
     seen.insert(job.id);
     for (const QString& code : codesIn(cups.jobDocument(job.id))) ++times[code];
@@ -255,7 +239,7 @@ TEST(ThreeStationsSoak, NoLabelTwiceWithoutAWordAndNoneLost) {
   EXPECT_EQ(lost, 0);
   EXPECT_TRUE(twiceSilent.isEmpty()) << twiceSilent.join(u' ').toStdString();
   EXPECT_EQ(leftHeld, 0);
-  EXPECT_GE(kills, wantedKills());
+  EXPECT_GE(kills, soakSetting("RADEVORE_SOAK_KILLS", 200));
 }
 
 }  // namespace

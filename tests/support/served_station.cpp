@@ -9,7 +9,7 @@ namespace radevore::testing {
 
 ServedStation::ServedStation(const QString& name) : cups(sharedCupsServer()), queue(name) {}
 
-void ServedStation::setUp(int labels) {
+void ServedStation::setUp(int labels, const QString& dbTimeout) {
   ASSERT_EQ(cups.failure(), QString());
   cups.addZebraQueue(queue);
   cups.setDefault(queue);
@@ -18,15 +18,12 @@ void ServedStation::setUp(int labels) {
                  labels > 0 ? queueLabelsSql(1, labels) : QString());
   before = queuedCodes(served->companyOnServer());
   ASSERT_EQ(before.size(), labels);
+  arguments = QStringList{"--once", "--db-timeout",    dbTimeout, served->serverText,
+                          "SYSDBA", server.password(), "001",     "RT01",
+                          "4"};
 }
 
-QStringList ServedStation::arguments(const QString& dbTimeout) const {
-  return {"--once", "--db-timeout", dbTimeout, served->serverText, "SYSDBA", server.password(),
-          "001",    "RT01",         "4"};
-}
-
-void ServedStation::startHeldByTheServer(ProgramProcess& program, const QStringList& arguments,
-                                         int waitMs) {
+void ServedStation::startHeldByTheServer(ProgramProcess& program, int waitMs) {
   cups.freeze();
   program.start(arguments);
   const bool atScheduler = waitUntil([&] { return cups.waitingConnections() > 0; }, waitMs);
