@@ -82,6 +82,8 @@ Station::Station(ProgramSession& session, const CommandLine& line, FrontEnd& fro
   }
   start_.onLoggedIn([this] { front_.loggedIn(*this); });
   core().setCommands(*this);
+  // --check: the print triggers (the unattended start's run) check the format instead.
+  core().triggersCheck(line.check);
   wakeOnEvents();
 }
 
@@ -131,7 +133,6 @@ int Station::exec() {
 print::PrintRunResult Station::print() {
   // No new run once the program is ending; a tick may still be queued.
   if (report::terminationRequested()) return print::PrintRunResult::Busy;
-  if (line_.check) return checkFormat();
   const print::PrintRunResult result = runKeepingConnection(activities_, keeper_, run_, fdm_);
   // The run may have logged in again after an outage: the events go with the new login. (A
   // refused trigger leaves the connection to what holds it.)
@@ -167,9 +168,8 @@ print::PrintRunResult Station::preview(report::PreviewPages& pages) {
 }
 
 print::PrintRunResult Station::checkFormat() {
-  // Like a preview, the check fetches the waiting labels and gives them back: a run of its own.
-  const print::RunController::Ticket ticket = activities_.start(print::Activity::Check);
-  if (!ticket) return print::PrintRunResult::Busy;
+  // Under the core's grant of the check; none once the program is ending.
+  if (report::terminationRequested()) return print::PrintRunResult::Busy;
   checkStatus_ = 1;
   try {
     const print::FormatCheckOutcome outcome = checker_.check(&fdm_.Nexora);

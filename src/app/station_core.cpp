@@ -42,6 +42,7 @@ int StationCore::remainingTime() const {
 
 print::PrintRunResult StationCore::print() {
   if (commands_ == nullptr) return print::PrintRunResult::NothingToPrint;
+  if (triggersCheck_) return checkFormat();
   // Refused by the run controller behind the command while anything else runs.
   const print::PrintRunResult result = commands_->print();
   afterActivity();
@@ -59,7 +60,12 @@ print::PrintRunResult StationCore::preview(const std::function<print::PrintRunRe
 
 print::PrintRunResult StationCore::checkFormat() {
   if (commands_ == nullptr) return print::PrintRunResult::Busy;
-  const print::PrintRunResult result = commands_->checkFormat();
+  print::PrintRunResult result;
+  {
+    const print::RunController::Ticket ticket = activities_.start(print::Activity::Check);
+    if (!ticket) return print::PrintRunResult::Busy;
+    result = commands_->checkFormat();
+  }
   afterActivity();
   return result;
 }

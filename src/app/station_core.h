@@ -37,6 +37,8 @@ class StationCore : public QObject {
 
   // The program behind the triggers. Until it is set, a trigger does nothing.
   void setCommands(StationCommands& commands) { commands_ = &commands; }
+  // The print triggers run the format check instead (--check).
+  void triggersCheck(bool check) { triggersCheck_ = check; }
   StationCommands* commands() const { return commands_; }
   print::RunController& activities() { return activities_; }
   const print::RunController& activities() const { return activities_; }
@@ -53,7 +55,8 @@ class StationCore : public QObject {
   print::PrintRunResult print();
   // A preview drawn by `draw` (which asks the commands), refused while anything runs.
   print::PrintRunResult preview(const std::function<print::PrintRunResult()>& draw);
-  // The format check of the chosen prefix.
+  // The format check of the chosen prefix: like a preview it fetches the waiting labels and
+  // gives them back, an activity of its own. Refused (Busy) while anything runs.
   print::PrintRunResult checkFormat();
   // Sends a kept document again. No run starts while it works or shows its error; refused (not
   // sent, empty text) while anything runs.
@@ -91,6 +94,7 @@ class StationCore : public QObject {
   StationForm& form_;
   Login login_;
   StationCommands* commands_ = nullptr;
+  bool triggersCheck_ = false;
   QTimer repeat_;
   StationStatus status_;
 };

@@ -109,3 +109,67 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace radevore::app
+
+namespace radevore::app {
+namespace {
+
+// The core grants the check, the reprint and the login: while anything else holds the program,
+// each is refused (a login is kept for the end) and its command is never reached.
+class CoreGrants : public ::testing::TestWithParam<print::Activity> {};
+
+TEST_P(CoreGrants, RefusesWhileAnotherActivityHoldsTheProgram) {
+  testing::SettingsScope settings;
+  testing::TempDir install;
+  settings.setDirectory(install.path());
+  testing::RecordingMessages messages;
+  Fdm fdm(messages);
+  print::RunController activities;
+  const CommandLine line;
+  OnceFrontEnd front(line);
+  const std::unique_ptr<StationForm> form = front.makeForm(activities, fdm, messages);
+  StationCore& core = form->core();
+  int checks = 0, reprints = 0;
+  testing::FunctionCommands commands;
+  commands.onCheck = [&] {
+    ++checks;
+    EXPECT_EQ(activities.current(), print::Activity::Check);
+    return print::PrintRunResult::Previewed;
+  };
+  commands.onReprint = [&](qint64) {
+    ++reprints;
+    EXPECT_EQ(activities.current(), print::Activity::Reprint);
+    return print::ReprintOutcome{true, QStringLiteral("enviado")};
+  };
+  core.setCommands(commands);
+  const QSignalSpy logins(&core, &StationCore::loggedIn);
+
+  {
+    const print::RunController::Ticket held = activities.start(GetParam());
+    ASSERT_TRUE(held);
+    EXPECT_EQ(core.checkFormat(), print::PrintRunResult::Busy);
+    EXPECT_FALSE(core.reprint(1).ok);
+    core.login();
+    EXPECT_EQ(checks, 0);
+    EXPECT_EQ(reprints, 0);
+    EXPECT_EQ(logins.count(), 0);
+  }
+  // Once it has ended: the login asked for meanwhile (none asked during a login), then each
+  // command under its own grant.
+  EXPECT_FALSE(core.afterActivity());
+  EXPECT_EQ(logins.count(), GetParam() == print::Activity::Login ? 0 : 1);
+  EXPECT_EQ(core.checkFormat(), print::PrintRunResult::Previewed);
+  EXPECT_TRUE(core.reprint(1).ok);
+  EXPECT_EQ(checks, 1);
+  EXPECT_EQ(reprints, 1);
+  EXPECT_TRUE(core.status().lastRun.startsWith("Reimpresión "))
+      << core.status().lastRun.toStdString();
+  EXPECT_TRUE(activities.idle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Held, CoreGrants,
+                         ::testing::Values(print::Activity::Login, print::Activity::Run,
+                                           print::Activity::Preview, print::Activity::Check,
+                                           print::Activity::Reprint));
+
+}  // namespace
+}  // namespace radevore::app
