@@ -95,11 +95,12 @@ int main(int argc, char** argv) {
     const double begin = static_cast<double>(t.nsecsElapsed()) / 1e6;
 
     t.restart();
-    journal.jobCreated(row.value_or(0), 1000 + run);
+    journal.jobCreated(print::JournalRow{row.value_or(0)}, print::PrintJobId{1000 + run});
     const double created = static_cast<double>(t.nsecsElapsed()) / 1e6;
 
     t.restart();
-    journal.handedOver(row.value_or(0), 1000 + run, QStringLiteral("Zebra"));
+    journal.handedOver(print::JournalRow{row.value_or(0)}, print::PrintJobId{1000 + run},
+                       QStringLiteral("Zebra"));
     const double accepted = static_cast<double>(t.nsecsElapsed()) / 1e6;
 
     t.restart();

@@ -2,14 +2,14 @@
 
 #include "app/data_module.h"
 #include "app/login.h"
-#include "app/main_window.h"
 #include "app/queries.h"
 #include "app/quiet_messages.h"
+#include "app/station_form.h"
 #include "db/db_error.h"
 
 namespace radevore::app {
 
-ConnectionKeeper::ConnectionKeeper(Tflabrions& window, Fdm& fdm, print::UserMessages& messages,
+ConnectionKeeper::ConnectionKeeper(StationForm& window, Fdm& fdm, print::UserMessages& messages,
                                    Notices notices, std::optional<Choices> choices)
     : window_(window),
       fdm_(fdm),

@@ -9,7 +9,7 @@
 namespace radevore::app {
 
 class Fdm;
-class Tflabrions;
+class StationForm;
 
 // Keeps a spooler printing through a database outage. It stands between the print run and the
 // real messages: an error of a run whose company connection turns out to be broken (server
@@ -30,7 +30,7 @@ class ConnectionKeeper : public print::UserMessages {
     QString priceList;
   };
 
-  ConnectionKeeper(Tflabrions& window, Fdm& fdm, print::UserMessages& messages, Notices notices,
+  ConnectionKeeper(StationForm& window, Fdm& fdm, print::UserMessages& messages, Notices notices,
                    std::optional<Choices> choices = std::nullopt);
 
   // Before a run: true when the run may go ahead (no outage, or the new login succeeded).
@@ -47,7 +47,7 @@ class ConnectionKeeper : public print::UserMessages {
  private:
   bool companyConnectionBroken();
 
-  Tflabrions& window_;
+  StationForm& window_;
   Fdm& fdm_;
   print::UserMessages& messages_;
   Notices notices_;

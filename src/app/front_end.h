@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "app/connection_keeper.h"
@@ -8,13 +9,15 @@
 #include "print/print_run.h"
 
 namespace radevore::print {
+class RunController;
 class UserMessages;
-}
+}  // namespace radevore::print
 
 namespace radevore::app {
 
+class Fdm;
 class Station;
-class Tflabrions;
+class StationForm;
 struct RunSummary;
 
 // What differs between the program's modes (the window, the one-shot run, the service): where
@@ -35,8 +38,12 @@ class FrontEnd {
   virtual void warn(const QString& text) = 0;
   // The --wake-on names have been registered on a new login of the company connection.
   virtual void wakeRegistered(const QString& /*names*/) {}
+  // The form the station reads its login and choices from, with the station core behind it:
+  // plain values (no widget) unless the front end shows a window.
+  virtual std::unique_ptr<StationForm> makeForm(print::RunController& activities, Fdm& fdm,
+                                                print::UserMessages& messages);
   // How a database outage and its end are told.
-  virtual ConnectionKeeper::Notices outageNotices(Tflabrions& window) = 0;
+  virtual ConnectionKeeper::Notices outageNotices(StationForm& form) = 0;
   // The prefix and price list a new login chooses again; none: those chosen before it.
   virtual std::optional<ConnectionKeeper::Choices> choicesAfterLogin() const { return {}; }
 

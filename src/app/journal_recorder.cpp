@@ -86,12 +86,13 @@ std::optional<qint64> JournalRecorder::handingOver(const print::HandOverFacts& j
   return journal_.beginHandOver(company_ ? company_() : QString(), job);
 }
 
-void JournalRecorder::jobCreated(qint64 row, int jobId) {
-  journal_.jobCreated(row, jobId);
+void JournalRecorder::jobCreated(print::JournalRow row, print::PrintJobId job) {
+  journal_.jobCreated(row, job);
 }
 
-void JournalRecorder::handedOver(qint64 row, int jobId, const QString& destination) {
-  journal_.handedOver(row, jobId, destination);
+void JournalRecorder::handedOver(print::JournalRow row, print::PrintJobId job,
+                                 const QString& destination) {
+  journal_.handedOver(row, job, destination);
 }
 
 void JournalRecorder::commitUnanswered(qint64 row) {

@@ -32,8 +32,9 @@ class JournalRecorder : public print::JobRecorder {
 
   void recordRun(const print::FinishedRun& run) override;
   std::optional<qint64> handingOver(const print::HandOverFacts& job) override;
-  void jobCreated(qint64 row, int jobId) override;
-  void handedOver(qint64 row, int jobId, const QString& destination) override;
+  void jobCreated(print::JournalRow row, print::PrintJobId job) override;
+  void handedOver(print::JournalRow row, print::PrintJobId job,
+                  const QString& destination) override;
   void commitUnanswered(qint64 row) override;
   bool settle(qint64 row, print::Settlement how) override;
   std::vector<print::InDoubtJob> inDoubt(const QString& prefix) override;

@@ -30,8 +30,7 @@ namespace radevore::app {
 
 namespace {
 
-constexpr int kRepeatInterval = 90000;  // ms between print runs of the timer
-constexpr int kExposeWait = 5000;       // ms a freshly shown window may take to appear
+constexpr int kExposeWait = 5000;  // ms a freshly shown window may take to appear
 
 template <typename W>
 W* named(W* widget, const char* name) {
@@ -50,18 +49,14 @@ bool isLoginFocusChange(Qt::FocusReason reason) {
 
 Tflabrions::Tflabrions(print::RunController& activities, Fdm& fdm, print::UserMessages& messages,
                        QWidget* parent)
-    : QWidget(parent),
-      activities_(activities),
-      fdm_(fdm),
-      messages_(messages),
-      login_(*this, fdm, messages) {
+    : QWidget(parent), messages_(messages), core_(activities, fdm, messages, *this, this) {
   setObjectName(QStringLiteral("flabrions"));
   setWindowTitle(QStringLiteral("Impresión rótulos artículos"));
   buildControls();
 
-  Timer1 = named(new QTimer(this), "Timer1");
-  Timer1->setInterval(kRepeatInterval);
-  connect(Timer1, &QTimer::timeout, this, [this] { SpeedButton3Click(); });
+  connect(&core_, &StationCore::statusChanged, this, &Tflabrions::showStatus);
+  connect(&core_, &StationCore::loggedIn, this, &Tflabrions::loggedIn);
+  connect(&core_, &StationCore::jobsChanged, this, &Tflabrions::refreshHistory);
   connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
   connect(SpeedButton2, &QToolButton::clicked, this, &QWidget::close);
   connect(SpeedButton4, &QToolButton::clicked, this, [this] { previewLabels(); });
@@ -70,7 +65,6 @@ Tflabrions::Tflabrions(print::RunController& activities, Fdm& fdm, print::UserMe
   qApp->installEventFilter(this);
 
   FormCreate();
-  Timer1->start();
 }
 
 Tflabrions::~Tflabrions() {
@@ -138,15 +132,8 @@ void Tflabrions::buildControls() {
   bottom->addWidget(SpeedButton2);
 
   // Under the buttons, in the layout: it never covers a field.
-  EstadoLinea = named(new RunStatusLine(
-                          [this] {
-                            // A coarse timer may report a little more than its interval.
-                            return Timer1 != nullptr && Timer1->isActive()
-                                       ? std::min(Timer1->remainingTime(), Timer1->interval())
-                                       : -1;
-                          },
-                          this),
-                      "EstadoLinea");
+  EstadoLinea =
+      named(new RunStatusLine([this] { return core_.remainingTime(); }, this), "EstadoLinea");
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Panel2);
@@ -178,7 +165,7 @@ void Tflabrions::buildControls() {
 }
 
 void Tflabrions::setRepeatInterval(int milliseconds) {
-  Timer1->start(milliseconds);
+  core_.setRepeatInterval(milliseconds);
   EstadoLinea->refresh();
 }
 
@@ -188,141 +175,76 @@ void Tflabrions::FormCreate() {
 }
 
 print::PrintRunResult Tflabrions::SpeedButton3Click() {
-  if (commands_ == nullptr) return print::PrintRunResult::NothingToPrint;
-  // A tick or a key while anything else runs is dropped by the run controller behind the
-  // command (Busy); the run of the next tick comes soon.
-  const print::PrintRunResult result = commands_->print();
-  afterActivity();
-  // Other programs (a --reprint, another station of this user) write the journal too; this
-  // run's own job is written once the run has returned, and listed then.
-  if (result != print::PrintRunResult::Busy) refreshHistory();
-  return result;
+  return core_.print();
 }
 
 print::PrintRunResult Tflabrions::previewLabels() {
-  // Not under a run or a reprint: the preview is a run of its own.
-  if (commands_ == nullptr || !activities_.idle()) return print::PrintRunResult::Busy;
-  auto dialog = std::make_unique<LabelPreviewDialog>(this);
-  previewedLabels_ = -1;
-  const print::PrintRunResult result =
-      dialog->draw([this](report::PreviewPages& pages) { return commands_->preview(pages); });
-  // The run has told its labels (showLastRun) before it returned.
-  if (previewedLabels_ >= 0) dialog->showLabelCount(previewedLabels_);
-  const bool closing = afterActivity();
-  // Only a preview that drew its pages is shown; the run has given its labels back either way.
-  if (result != print::PrintRunResult::Previewed || closing) return result;
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowModality(Qt::WindowModal);
-  dialog.release()->show();  // owned by the window, deleted when closed
-  return result;
+  return core_.preview([this] {
+    auto dialog = std::make_unique<LabelPreviewDialog>(this);
+    previewedLabels_ = -1;
+    const print::PrintRunResult result = dialog->draw(
+        [this](report::PreviewPages& pages) { return core_.commands()->preview(pages); });
+    // The run has told its labels (showLastRun) before it returned.
+    if (previewedLabels_ >= 0) dialog->showLabelCount(previewedLabels_);
+    const bool closing = core_.afterActivity();
+    // Only a preview that drew its pages is shown; the run has given its labels back either
+    // way.
+    if (result != print::PrintRunResult::Previewed || closing) return result;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog.release()->show();  // owned by the window, deleted when closed
+    return result;
+  });
 }
 
 print::PrintRunResult Tflabrions::checkFormat() {
-  // Like a preview, the check fetches the waiting labels and gives them back: a run of its own.
-  if (commands_ == nullptr || !activities_.idle()) return print::PrintRunResult::Busy;
-  const print::PrintRunResult result = commands_->checkFormat();
-  afterActivity();
-  return result;
+  return core_.checkFormat();
 }
 
 void Tflabrions::setCommands(StationCommands& commands) {
-  commands_ = &commands;
+  core_.setCommands(commands);
   refreshHistory();
 }
 
 void Tflabrions::refreshHistory() {
-  if (commands_ != nullptr) Historial->setJobs(commands_->latestJobs());
+  if (core_.commands() != nullptr) Historial->setJobs(core_.commands()->latestJobs());
 }
 
 bool Tflabrions::reprintSelected() {
   const std::optional<qint64> id = Historial->selectedJob();
-  // A reprint in the middle of a run would hand a job to the printer while the run's own is
-  // being drawn, and hold up the run's labels.
-  if (!id || commands_ == nullptr || !activities_.idle()) return false;
-  bool sent = false;
-  {
-    // No run starts while the reprint works or shows its error.
-    const print::RunController::Ticket ticket = activities_.start(print::Activity::Reprint);
-    if (!ticket) return false;
-    const print::ReprintOutcome outcome = commands_->reprint(*id);
-    refreshHistory();
-    // Said where the runs are said: a box would hold up the runs until somebody closed it.
-    if (outcome.ok) EstadoLinea->setReprint(outcome.text);
-    if (!outcome.ok) messages_.showError(outcome.text);
-    sent = outcome.ok;
-  }
-  afterActivity();
-  return sent;
-}
-
-bool Tflabrions::afterActivity() {
-  switch (activities_.takeAfterIdle()) {
-    case print::RunController::AfterIdle::Close:
-      // The window went while the run held the program; the run has rolled back or committed,
-      // so the program may end now. Queued behind whatever the run's caller posts on its return.
-      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-      return true;
-    case print::RunController::AfterIdle::Login:
-      CiaExit();
-      break;
-    case print::RunController::AfterIdle::Nothing:
-      break;
-  }
-  return false;
+  return id && core_.reprint(*id).ok;
 }
 
 void Tflabrions::CiaExit() {
-  // A login closes and reopens the company connection that a run is reading and holding its
-  // labels on; it waits for the end of the run instead. One during a login is dropped.
-  if (!activities_.loginNowOrLater()) return;
-  {
-    const print::RunController::Ticket ticket = activities_.start(print::Activity::Login);
-    if (!ticket) return;
-    login_.CiaExit();
-    showConnection();
-  }
-  emit loggedIn();
-  afterActivity();
+  core_.login();
 }
 
-void Tflabrions::showConnection() {
-  if (fdm_.Nexora.isOpen()) {
-    EstadoLinea->setConnection(QStringLiteral("Conectado a la compañía ") + company() +
-                               QStringLiteral(" (") + server() + u')');
-  } else if (!login_.lastError().isEmpty()) {
-    EstadoLinea->setConnection(QStringLiteral("Sin conexión con la compañía ") + company() +
-                               QStringLiteral(": ") +
-                               login_.lastError().section(u'\n', 0, 0).trimmed());
-  }
+void Tflabrions::showStatus(const StationStatus& status) {
+  EstadoLinea->setConnection(status.connection);
+  EstadoLinea->setLastRunLine(status.lastRun);
 }
 
 QString Tflabrions::statusText() const {
-  QStringList facts{EstadoLinea->connectionText(), EstadoLinea->lastRunText()};
-  facts.removeAll(QString());
-  return facts.join(QStringLiteral("; "));
+  return core_.status().text();
 }
 
 void Tflabrions::showLastRun(const RunSummary& summary) {
   if (summary.result == print::PrintRunResult::Previewed) previewedLabels_ = summary.labels;
-  EstadoLinea->setLastRun(summary);
+  core_.showLastRun(summary);
 }
 
 void Tflabrions::showConnectionLost(const QString& error) {
-  EstadoLinea->setConnection(QStringLiteral("Conexión perdida con la compañía ") + company() +
-                             QStringLiteral(": ") + error.section(u'\n', 0, 0).trimmed() +
-                             QStringLiteral("; se reintenta antes de cada impresión"));
+  core_.showConnectionLost(error);
 }
 
 void Tflabrions::showConnectionBack() {
-  showConnection();
+  core_.showConnectionBack();
 }
 
 void Tflabrions::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
-  if (!event->isAccepted()) return;
-  // The run's job and status window would otherwise keep the program alive, printing on every
-  // tick with no window: stop the job (its labels stay queued) and end once the run returns.
-  if (!activities_.closeNowOrLater()) Timer1->stop();
+  // With no window, the program ends once what runs has stopped.
+  if (event->isAccepted()) core_.close();
 }
 
 void Tflabrions::setServers(const QStringList& servers) {

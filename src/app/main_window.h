@@ -9,6 +9,8 @@
 #include "app/job_history.h"
 #include "app/login.h"
 #include "app/station_commands.h"
+#include "app/station_core.h"
+#include "app/station_form.h"
 #include "print/job_journal.h"
 #include "print/job_reprint.h"
 #include "print/print_run.h"
@@ -40,8 +42,9 @@ struct RunSummary;
 
 // The main window (flabrions): login fields, print choices, the print, preview and cancel buttons,
 // the status panel, the status line, the list of the last jobs and the repeat timer. It reads its
-// controls at the moment they are asked for.
-class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginForm {
+// controls at the moment they are asked for. Its keys, buttons and timer call its station core,
+// which decides and runs; the window shows what the core publishes.
+class Tflabrions : public QWidget, public StationForm {
   Q_OBJECT
 
  public:
@@ -64,9 +67,9 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   void CiaExit();
   print::PrintRunResult SpeedButton3Click();
   // See Login::acceptEmptyPassword.
-  void acceptEmptyPassword(bool accept) { login_.acceptEmptyPassword(accept); }
+  void acceptEmptyPassword(bool accept) { core_.acceptEmptyPassword(accept); }
   // Something the window started (or the unattended start) is under way.
-  bool runInProgress() const { return !activities_.idle(); }
+  bool runInProgress() const { return !core_.activities().idle(); }
   // F3: a preview run of the waiting labels in a preview dialog, which stays open once the run
   // has given the labels back. Dropped (Busy) while a run or a reprint is in progress.
   print::PrintRunResult previewLabels();
@@ -76,23 +79,25 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   // goes to the general error display. Does nothing while a run is in progress, and no run
   // starts while it works or shows its error. True when the job was sent.
   bool reprintSelected();
-  bool reprintInProgress() const { return activities_.current() == print::Activity::Reprint; }
+  bool reprintInProgress() const {
+    return core_.activities().current() == print::Activity::Reprint;
+  }
   // Reads the last jobs again.
   void refreshHistory();
   const JobHistoryList& history() const { return *Historial; }
   JobHistoryList& history() { return *Historial; }
 
   // Replaces the entries of Servidor and makes the first current (none when empty).
-  void setServers(const QStringList& servers);
-  QStringList servers() const;
-  void setUserName(const QString& text);
-  void setPassword(const QString& text);
-  void setCompany(const QString& text);
-  void setFixedText(const QString& text);
+  void setServers(const QStringList& servers) override;
+  QStringList servers() const override;
+  void setUserName(const QString& text) override;
+  void setPassword(const QString& text) override;
+  void setCompany(const QString& text) override;
+  void setFixedText(const QString& text) override;
   // Chooses the prefix whose PREF_PRE equals `key`; none when the list has no such entry.
-  void choosePrefixByKey(const QString& key);
+  void choosePrefixByKey(const QString& key) override;
   // Chooses the price list whose LIPR_COD equals `key` read as an integer; none otherwise.
-  void choosePriceListByKey(const QString& key);
+  void choosePriceListByKey(const QString& key) override;
   QStringList prefixEntries() const;
   bool printEnabled() const;
   bool panelVisible() const;
@@ -106,6 +111,8 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   QString statusText() const;
   void showConnectionBack();
   const RunStatusLine& statusLine() const { return *EstadoLinea; }
+
+  StationCore& core() override { return core_; }
 
   // print::PrintRunWindow and LoginForm
   QString prefix() const override;
@@ -139,18 +146,11 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   void buildControls();
   // Paints the whole window at once, first waiting (bounded) for a just-shown window to appear.
   void paintNow();
-  void showConnection();
-  // What a login or a close asked for while something ran left to do once it has ended. True
-  // when the program is ending.
-  bool afterActivity();
+  void showStatus(const StationStatus& status);
   void FormKeyDown(const QKeyEvent& key);
   bool Enteratab(QObject* watched, const QKeyEvent& key);
 
-  print::RunController& activities_;
-  Fdm& fdm_;
   print::UserMessages& messages_;
-  Login login_;
-  StationCommands* commands_ = nullptr;
   int previewedLabels_ = -1;  // the labels of the last preview run told, -1 before one
   // The key press FormKeyDown has handled, while it propagates up the parents, and the last
   // widget it reached.
@@ -176,8 +176,10 @@ class Tflabrions : public QWidget, public print::PrintRunWindow, public LoginFor
   QLabel* Panel5 = nullptr;
   RunStatusLine* EstadoLinea = nullptr;
   JobHistoryList* Historial = nullptr;
-  QTimer* Timer1 = nullptr;
   bool appeared_ = false;  // the window has been on the screen (or was waited for once)
+  // Last: its repeat timer is the window's child Timer1, and it reads the fields above.
+  StationCore core_;
+  QTimer* Timer1 = &core_.repeatTimer();
 };
 
 }  // namespace radevore::app

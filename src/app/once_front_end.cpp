@@ -32,7 +32,7 @@ void OnceFrontEnd::warn(const QString& text) {
   writeText(stderr, text + u'\n');
 }
 
-ConnectionKeeper::Notices OnceFrontEnd::outageNotices(Tflabrions&) {
+ConnectionKeeper::Notices OnceFrontEnd::outageNotices(StationForm&) {
   ConnectionKeeper::Notices notices;
   notices.outage = [this](const QString& error) { errors_.showError(error); };
   return notices;

@@ -17,7 +17,7 @@ class OnceFrontEnd : public FrontEnd {
   void stoppedWithoutWaiting(const QString& text) const override;
   print::UserMessages& messages() override { return errors_; }
   void warn(const QString& text) override;
-  ConnectionKeeper::Notices outageNotices(Tflabrions& window) override;
+  ConnectionKeeper::Notices outageNotices(StationForm& form) override;
 
   void started(Station&) override {}
   void runEnded(Station& station, print::PrintRunResult result, const RunSummary& summary) override;

@@ -34,11 +34,11 @@ ConnectionKeeper::Notices windowOutageNotices(Tflabrions& window) {
   return notices;
 }
 
-ConnectionKeeper::Notices serviceOutageNotices(LogMessages& log, const Tflabrions& window) {
+ConnectionKeeper::Notices serviceOutageNotices(LogMessages& log, const StationForm& form) {
   ConnectionKeeper::Notices notices;
   notices.outage = [&log](const QString& error) { log.error(error); };
-  notices.back = [&log, &window] {
-    log.info(QStringLiteral("Conectado de nuevo a la base de datos ") + window.company());
+  notices.back = [&log, &form] {
+    log.info(QStringLiteral("Conectado de nuevo a la base de datos ") + form.company());
   };
   return notices;
 }

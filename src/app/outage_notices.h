@@ -7,6 +7,8 @@ namespace radevore::app {
 
 class Fdm;
 class LogMessages;
+class StationForm;
+class Tflabrions;
 
 // How a database outage is told in the window: one error box that waits for nobody (the
 // spooler goes on with its ticks underneath); a second outage while it is still open adds none.
@@ -14,7 +16,7 @@ class LogMessages;
 ConnectionKeeper::Notices windowOutageNotices(Tflabrions& window);
 
 // How it is told in the service: one error line per outage and one info line when it is back.
-ConnectionKeeper::Notices serviceOutageNotices(LogMessages& log, const Tflabrions& window);
+ConnectionKeeper::Notices serviceOutageNotices(LogMessages& log, const StationForm& form);
 
 // The spooler's print command: a run when the keeper says the connection is usable, nothing
 // (Failed, quietly) while an outage lasts. A trigger while anything runs is dropped (Busy) before

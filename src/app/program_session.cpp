@@ -1,5 +1,6 @@
 #include "app/program_session.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include "app/command_line.h"
@@ -28,6 +29,11 @@ char* prepare(int argc, char** argv, const QString& password, const FrontEnd& fr
   return argv[0];
 }
 
+std::unique_ptr<QGuiApplication> applicationFor(int& argc, char** argv, const FrontEnd& front) {
+  if (front.showsWindow()) return std::make_unique<QApplication>(argc, argv);
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 }  // namespace
 
 ProgramSession::ProgramSession(int argc, char** argv, const QString& password,
@@ -35,13 +41,14 @@ ProgramSession::ProgramSession(int argc, char** argv, const QString& password,
     // Qt gets none of the command line: its own options (-platform, -reverse...) must not take
     // a position such as a password away.
     : qtArgv_{prepare(argc, argv, password, front), nullptr},
-      application_(qtArgc_, qtArgv_),
+      application_(applicationFor(qtArgc_, qtArgv_, front)),
       termination_([&front](int) {
         front.stoppedWithoutWaiting(QStringLiteral(
             "Detenido sin esperar más al servidor: lo que no se confirmó sigue en cola"));
       }) {
-  QObject::connect(&termination_, &TerminationSignals::requested, &application_, [] {
+  QObject::connect(&termination_, &TerminationSignals::requested, application_.get(), [] {
     QCoreApplication::exit(0);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;
     // A box may be open before the message loop runs (the window's creation asks about a
     // missing settings file), where exit() does nothing: the boxes close themselves.
     for (QWidget* widget : QApplication::topLevelWidgets()) {

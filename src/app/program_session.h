@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QString>
+#include <memory>
 
 #include "app/termination_signals.h"
 
@@ -14,7 +15,7 @@ class FrontEnd;
 // its job (or commits one already handed over), its database requests give up within a short
 // grace, and it unwinds before the message loop returns; every message box closes. A program
 // still not ended a few seconds later (a login to a server that does not answer) is ended where it
-// stands.
+// stands. A front end without a window gets an application that cannot make a widget at all.
 class ProgramSession {
  public:
   // `password`: the command line's password, which leaves the process list here.
@@ -22,13 +23,13 @@ class ProgramSession {
   ProgramSession(const ProgramSession&) = delete;
   ProgramSession& operator=(const ProgramSession&) = delete;
 
-  QApplication& application() { return application_; }
+  QGuiApplication& application() { return *application_; }
   TerminationSignals& termination() { return termination_; }
 
  private:
   int qtArgc_ = 1;
   char* qtArgv_[2];
-  QApplication application_;
+  std::unique_ptr<QGuiApplication> application_;
   TerminationSignals termination_;
 };
 

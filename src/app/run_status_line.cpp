@@ -1,16 +1,15 @@
 #include "app/run_status_line.h"
 
-#include <QDateTime>
-
 #include "app/run_summary.h"
+#include "app/station_status.h"
 
 namespace radevore::app {
 
 RunStatusLine::RunStatusLine(std::function<int()> remaining, QWidget* parent)
     : QLabel(parent),
       remaining_(std::move(remaining)),
-      connection_(QStringLiteral("Sin conexión")),
-      lastRun_(QStringLiteral("Ninguna impresión todavía")) {
+      connection_(StationStatus().connection),
+      lastRun_(StationStatus().lastRun) {
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setWordWrap(true);
   setTextFormat(Qt::PlainText);
@@ -31,19 +30,17 @@ void RunStatusLine::setConnection(const QString& text) {
 }
 
 void RunStatusLine::setLastRun(const RunSummary& summary) {
-  const QString facts = app::lastRunText(summary);
-  if (facts.isEmpty()) return;  // a dropped trigger tells nothing new
-  lastRun_ = QStringLiteral("Última ejecución ") +
-             summary.time.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(": ") + facts;
-  if (!summary.warning.isEmpty()) lastRun_ += QStringLiteral("\nAviso: ") + summary.warning;
+  const QString line = lastRunLine(summary);
+  if (!line.isEmpty()) setLastRunLine(line);  // a dropped trigger tells nothing new
+}
+
+void RunStatusLine::setLastRunLine(const QString& text) {
+  lastRun_ = text;
   refresh();
 }
 
 void RunStatusLine::setReprint(const QString& text) {
-  lastRun_ = QStringLiteral("Reimpresión ") +
-             QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")) +
-             QStringLiteral(": ") + text;
-  refresh();
+  setLastRunLine(reprintLine(text));
 }
 
 void RunStatusLine::refresh() {

@@ -21,6 +21,8 @@ class RunStatusLine : public QLabel {
 
   void setConnection(const QString& text);
   void setLastRun(const RunSummary& summary);
+  // The line of the last thing done, as the station's status says it.
+  void setLastRunLine(const QString& text);
   // A reprint sent from the history list, as the last thing done: "Reimpresión HH:mm:ss: ...".
   void setReprint(const QString& text);
   // Shown until the next call; the countdown is read anew.

@@ -3,10 +3,11 @@
 #include <QDateTime>
 
 #include "app/console_text.h"
-#include "app/main_window.h"
 #include "app/outage_notices.h"
 #include "app/run_summary.h"
 #include "app/station.h"
+#include "app/station_core.h"
+#include "app/station_form.h"
 
 namespace radevore::app {
 
@@ -16,17 +17,18 @@ void ServiceFrontEnd::stoppedWithoutWaiting(const QString& text) const {
                         u'\n');
 }
 
-ConnectionKeeper::Notices ServiceFrontEnd::outageNotices(Tflabrions& window) {
+ConnectionKeeper::Notices ServiceFrontEnd::outageNotices(StationForm& form) {
   // The status line (systemctl status) follows the connection as the log does: never
   // "Conectado" beside a run that had no connection.
-  ConnectionKeeper::Notices logged = serviceOutageNotices(log_, window);
+  ConnectionKeeper::Notices logged = serviceOutageNotices(log_, form);
   ConnectionKeeper::Notices notices;
-  notices.outage = [&window, outage = std::move(logged.outage)](const QString& error) {
-    window.showConnectionLost(error);
+  StationCore& core = form.core();
+  notices.outage = [&core, outage = std::move(logged.outage)](const QString& error) {
+    core.showConnectionLost(error);
     if (outage) outage(error);
   };
-  notices.back = [&window, back = std::move(logged.back)] {
-    window.showConnectionBack();
+  notices.back = [&core, back = std::move(logged.back)] {
+    core.showConnectionBack();
     if (back) back();
   };
   return notices;
@@ -55,14 +57,14 @@ void ServiceFrontEnd::wakeRegistered(const QString& names) {
 }
 
 void ServiceFrontEnd::loggedIn(Station& station) {
-  notifier_->status(station.window().statusText());
+  notifier_->status(station.core().status().text());
   notifier_->ready();
 }
 
 void ServiceFrontEnd::runEnded(Station& station, print::PrintRunResult result,
                                const RunSummary& summary) {
-  station.window().showLastRun(summary);
-  notifier_->status(station.window().statusText());
+  station.core().showLastRun(summary);
+  notifier_->status(station.core().status().text());
   // Each line of a job names it: its row in the job journal and the scheduler's job.
   const QString tag = jobTag(summary);
   if (!summary.warning.isEmpty()) log_.warning(summary.warning + tag);

@@ -26,7 +26,7 @@ class ServiceFrontEnd : public FrontEnd {
   print::UserMessages& messages() override { return log_; }
   void warn(const QString& text) override { log_.warning(text); }
   void wakeRegistered(const QString& names) override;
-  ConnectionKeeper::Notices outageNotices(Tflabrions& window) override;
+  ConnectionKeeper::Notices outageNotices(StationForm& form) override;
   std::optional<ConnectionKeeper::Choices> choicesAfterLogin() const override;
 
   void started(Station& station) override;

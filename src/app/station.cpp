@@ -39,9 +39,9 @@ Station::Station(ProgramSession& session, const CommandLine& line, FrontEnd& fro
       reports_(reportSystem(printers_, line.pdfDirectory)),
       messages_(front.messages()),
       fdm_(messages_),
-      window_(activities_, fdm_, messages_),
-      keeper_(window_, fdm_, messages_, front.outageNotices(window_), front.choicesAfterLogin()),
-      run_(activities_, window_, keeper_, *reports_, fdm_.configuration(), fdm_.printerAliases(),
+      form_(front.makeForm(activities_, fdm_, messages_)),
+      keeper_(*form_, fdm_, messages_, front.outageNotices(*form_), front.choicesAfterLogin()),
+      run_(activities_, *form_, keeper_, *reports_, fdm_.configuration(), fdm_.printerAliases(),
            printers_),
       // The installation's bar-code faces (fuentes.cfg) beside the built-in ones, for the jobs
       // and for the run's warnings about faces that print in another family.
@@ -51,18 +51,18 @@ Station::Station(ProgramSession& session, const CommandLine& line, FrontEnd& fro
       // the runs go on.
       journal_(print::defaultJournalFolder(),
                [&front](const QString& warning) { front.warn(warning); }),
-      recorder_(journal_, [this] { return window_.company(); }),
-      checker_(window_, fdm_.configuration(), fdm_.printerAliases(), printers_,
+      recorder_(journal_, [this] { return form_->company(); }),
+      checker_(*form_, fdm_.configuration(), fdm_.printerAliases(), printers_,
                !line.pdfDirectory.isEmpty()),
       // Taken from the environment when the password position is empty; it then never stands
       // in the process list.
-      start_(window_, fdm_, loginParameters(line, qEnvironmentVariable("ISC_PASSWORD")),
+      start_(*form_, fdm_, loginParameters(line, qEnvironmentVariable("ISC_PASSWORD")),
              [this](const UnattendedOutcome& outcome) {
                front_.startFinished(outcome, checkStatus_);
              }) {
   fdm_.limitRequests(std::chrono::seconds(line.dbTimeoutSeconds), session.termination().ending());
-  window_.setRepeatInterval(line.intervalSeconds * 1000);
-  window_.acceptEmptyPassword(emptyPasswordLogsIn(line));
+  core().setRepeatInterval(line.intervalSeconds * 1000);
+  core().acceptEmptyPassword(emptyPasswordLogsIn(line));
   reports_->useFaces(faces_);
   run_.useFaces(faces_);
   checker_.useFaces(faces_);
@@ -81,7 +81,9 @@ Station::Station(ProgramSession& session, const CommandLine& line, FrontEnd& fro
     run_.recordRunsWith(recorder_);
   }
   start_.onLoggedIn([this] { front_.loggedIn(*this); });
-  window_.setCommands(*this);
+  core().setCommands(*this);
+  // --check: the print triggers (the unattended start's run) check the format instead.
+  core().triggersCheck(line.check);
   wakeOnEvents();
 }
 
@@ -91,9 +93,8 @@ void Station::wakeOnEvents() {
   EventWake::Hooks hooks;
   // A run as the timer starts it: refused while something else runs, then tried again.
   hooks.run = [this] {
-    return window_.SpeedButton3Click() == print::PrintRunResult::Busy
-               ? WakeSchedule::RunOutcome::Busy
-               : WakeSchedule::RunOutcome::Ran;
+    return core().print() == print::PrintRunResult::Busy ? WakeSchedule::RunOutcome::Busy
+                                                         : WakeSchedule::RunOutcome::Ran;
   };
   hooks.connectionFree = [this] { return activities_.idle(); };
   hooks.report = [this](const QString& text) { front_.warn(text); };
@@ -101,7 +102,7 @@ void Station::wakeOnEvents() {
   wake_ = std::make_unique<EventWake>(events, std::move(hooks));
   // After every login of the window (its fields, the unattended start); a run's new login after
   // an outage is registered at the run's end.
-  QObject::connect(&window_, &Tflabrions::loggedIn, wake_.get(),
+  QObject::connect(&core(), &StationCore::loggedIn, wake_.get(),
                    [this] { wake_->renew(fdm_.Nexora); });
 }
 
@@ -117,7 +118,7 @@ int Station::exec() {
   if (!currencyWarning.isEmpty()) front_.warn(currencyWarning);
   // The first activation runs the unattended start; where the platform activates no window
   // (no window at all, offscreen, no window manager) it runs once the message loop has started.
-  QTimer::singleShot(0, &window_, [this] { start_.FormActivate(); });
+  QTimer::singleShot(0, &core(), [this] { start_.FormActivate(); });
   // A signal that came before the message loop (under a box of the window's creation) ends the
   // program here.
   const int status = report::terminationRequested() ? 0 : session_.application().exec();
@@ -132,7 +133,6 @@ int Station::exec() {
 print::PrintRunResult Station::print() {
   // No new run once the program is ending; a tick may still be queued.
   if (report::terminationRequested()) return print::PrintRunResult::Busy;
-  if (line_.check) return checkFormat();
   const print::PrintRunResult result = runKeepingConnection(activities_, keeper_, run_, fdm_);
   // The run may have logged in again after an outage: the events go with the new login. (A
   // refused trigger leaves the connection to what holds it.)
@@ -168,9 +168,8 @@ print::PrintRunResult Station::preview(report::PreviewPages& pages) {
 }
 
 print::PrintRunResult Station::checkFormat() {
-  // Like a preview, the check fetches the waiting labels and gives them back: a run of its own.
-  const print::RunController::Ticket ticket = activities_.start(print::Activity::Check);
-  if (!ticket) return print::PrintRunResult::Busy;
+  // Under the core's grant of the check; none once the program is ending.
+  if (report::terminationRequested()) return print::PrintRunResult::Busy;
   checkStatus_ = 1;
   try {
     const print::FormatCheckOutcome outcome = checker_.check(&fdm_.Nexora);
@@ -181,7 +180,7 @@ print::PrintRunResult Station::checkFormat() {
     checkStatus_ = outcome.findings.isEmpty() ? 0 : 1;
     front_.showCheck(
         outcome.findings.isEmpty()
-            ? QStringLiteral("El formato del prefijo %1 no tiene problemas.").arg(window_.prefix())
+            ? QStringLiteral("El formato del prefijo %1 no tiene problemas.").arg(form_->prefix())
             : outcome.findings.join(u'\n'));
   } catch (const Error& e) {
     messages_.showError(e.text());

@@ -9,9 +9,10 @@
 #include "app/data_module.h"
 #include "app/event_wake.h"
 #include "app/journal_recorder.h"
-#include "app/main_window.h"
 #include "app/run_summary.h"
 #include "app/station_commands.h"
+#include "app/station_core.h"
+#include "app/station_form.h"
 #include "app/unattended_start.h"
 #include "print/format_check_run.h"
 #include "print/held_messages.h"
@@ -40,7 +41,9 @@ class Station : public StationCommands {
   // Runs the message loop from the unattended start until the program ends; the exit status.
   int exec();
 
-  Tflabrions& window() { return window_; }
+  // The login and choices it runs with, and the core behind the form's triggers.
+  StationForm& form() { return *form_; }
+  StationCore& core() { return form_->core(); }
   const CommandLine& commandLine() const { return line_; }
   print::JobJournal& journal() { return journal_; }
   JournalRecorder& recorder() { return recorder_; }
@@ -69,7 +72,7 @@ class Station : public StationCommands {
   // Held back by the print run while its fetch transaction holds the queued labels.
   print::HeldMessages messages_;
   Fdm fdm_;
-  Tflabrions window_;
+  std::unique_ptr<StationForm> form_;
   ConnectionKeeper keeper_;
   print::PrintRun run_;
   QStringList faceWarnings_;

@@ -2,11 +2,12 @@
 
 #include "app/connection_state.h"
 #include "app/data_module.h"
-#include "app/main_window.h"
+#include "app/station_core.h"
+#include "app/station_form.h"
 
 namespace radevore::app {
 
-UnattendedStart::UnattendedStart(Tflabrions& window, Fdm& fdm, QStringList parameters,
+UnattendedStart::UnattendedStart(StationForm& window, Fdm& fdm, QStringList parameters,
                                  Finished finished)
     : window_(window),
       fdm_(fdm),
@@ -24,13 +25,13 @@ void UnattendedStart::FormActivate() {
     window_.setUserName(parameters_.value(2));
     window_.setPassword(parameters_.value(3));
     window_.setCompany(parameters_.value(4));
-    window_.CiaExit();
+    window_.core().login();
     window_.choosePrefixByKey(prefix);
     window_.choosePriceListByKey(parameters_.value(6));
     if (loggedIn_) loggedIn_();
     if (fdm_.nexoraState() == ConnectionState::Open) {
       outcome.kind = UnattendedOutcome::Kind::Ran;
-      outcome.result = window_.SpeedButton3Click();
+      outcome.result = window_.core().print();
     } else {
       outcome.kind = UnattendedOutcome::Kind::NotConnected;
     }

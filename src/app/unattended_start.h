@@ -8,7 +8,7 @@
 namespace radevore::app {
 
 class Fdm;
-class Tflabrions;
+class StationForm;
 
 // How an unattended start ended.
 struct UnattendedOutcome {
@@ -31,7 +31,7 @@ class UnattendedStart {
   using LoggedIn = std::function<void()>;
 
   // `parameters`: the positional parameters, position 0 the program.
-  UnattendedStart(Tflabrions& window, Fdm& fdm, QStringList parameters, Finished finished = {});
+  UnattendedStart(StationForm& window, Fdm& fdm, QStringList parameters, Finished finished = {});
 
   void FormActivate();
   // Called once the login of the start has succeeded or failed, before its print run.
@@ -39,7 +39,7 @@ class UnattendedStart {
   bool done() const { return done_; }
 
  private:
-  Tflabrions& window_;
+  StationForm& window_;
   Fdm& fdm_;
   QStringList parameters_;
   Finished finished_;

@@ -15,13 +15,20 @@ void WindowFrontEnd::warn(const QString& text) {
   writeText(stderr, text + u'\n');
 }
 
-ConnectionKeeper::Notices WindowFrontEnd::outageNotices(Tflabrions& window) {
+std::unique_ptr<StationForm> WindowFrontEnd::makeForm(print::RunController& activities, Fdm& fdm,
+                                                      print::UserMessages& messages) {
+  auto window = std::make_unique<Tflabrions>(activities, fdm, messages);
+  window_ = window.get();
+  return window;
+}
+
+ConnectionKeeper::Notices WindowFrontEnd::outageNotices(StationForm&) {
   // One box that waits for nobody, then quiet new logins before each run until one succeeds.
-  return windowOutageNotices(window);
+  return windowOutageNotices(*window_);
 }
 
 void WindowFrontEnd::started(Station& station) {
-  Tflabrions& window = station.window();
+  Tflabrions& window = *window_;
   boxes_.setParent(&window);
   // The last jobs in the window, listed again once each run's job has been written.
   station.listJobs(true);
@@ -32,8 +39,8 @@ void WindowFrontEnd::started(Station& station) {
   window.show();
 }
 
-void WindowFrontEnd::runEnded(Station& station, print::PrintRunResult, const RunSummary& summary) {
-  station.window().showLastRun(summary);
+void WindowFrontEnd::runEnded(Station&, print::PrintRunResult, const RunSummary& summary) {
+  window_->showLastRun(summary);
 }
 
 }  // namespace radevore::app

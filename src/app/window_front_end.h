@@ -5,6 +5,8 @@
 
 namespace radevore::app {
 
+class Tflabrions;
+
 // The program in its window: messages in boxes, the last run on the status line, the history of
 // the last jobs with its reprint, the preview (F3) and the format check (F4) with its findings in
 // a box. It ends when the window closes.
@@ -14,7 +16,9 @@ class WindowFrontEnd : public FrontEnd {
   void stoppedWithoutWaiting(const QString& text) const override;
   print::UserMessages& messages() override { return boxes_; }
   void warn(const QString& text) override;
-  ConnectionKeeper::Notices outageNotices(Tflabrions& window) override;
+  std::unique_ptr<StationForm> makeForm(print::RunController& activities, Fdm& fdm,
+                                        print::UserMessages& messages) override;
+  ConnectionKeeper::Notices outageNotices(StationForm& form) override;
 
   void started(Station& station) override;
   void runEnded(Station& station, print::PrintRunResult result, const RunSummary& summary) override;
@@ -23,6 +27,7 @@ class WindowFrontEnd : public FrontEnd {
 
  private:
   MessageBoxMessages boxes_;
+  Tflabrions* window_ = nullptr;  // the station's form
 };
 
 }  // namespace radevore::app

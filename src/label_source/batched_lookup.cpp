@@ -139,8 +139,9 @@ void BatchedLookup::keep(Answers answers) {
     const QSet<QString> announced(expected_.cbegin(), expected_.cend());
     answers_.removeIf([&announced](Answers::iterator it) { return !announced.contains(it.key()); });
   }
+  // insert() would copy each answer; emplace() takes it (and replaces an older one).
   for (auto it = answers.begin(); it != answers.end(); ++it)
-    answers_.insert(it.key(), std::move(it.value()));
+    answers_.emplace(it.key(), std::move(it.value()));
 }
 
 }  // namespace radevore::labels

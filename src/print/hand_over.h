@@ -6,6 +6,15 @@
 
 namespace radevore::print {
 
+// A job's row in the job journal, and the print scheduler's id of the job (0 for a PDF file):
+// both are numbers that a call could swap; as two types it cannot.
+struct JournalRow {
+  qint64 value = 0;
+};
+struct PrintJobId {
+  int value = 0;
+};
+
 // A job about to be handed over, as the journal records it before the scheduler gets it.
 struct HandOverFacts {
   QString prefix;

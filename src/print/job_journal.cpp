@@ -266,23 +266,23 @@ std::optional<qint64> JobJournal::beginHandOver(const QString& company, const Ha
   return sqlite3_last_insert_rowid(db_.get());
 }
 
-void JobJournal::jobCreated(qint64 id, int jobId) {
+void JobJournal::jobCreated(JournalRow row, PrintJobId job) {
   if (!open()) return;
   flushWrites(true);
   Query update(db_.get(), queries::kJournalJobCreated.c_str());
-  update.bind(1, qint64{jobId});
-  update.bind(2, id);
+  update.bind(1, qint64{job.value});
+  update.bind(2, row.value);
   if (!update.ok() || update.step() != SQLITE_DONE)
     fail(QString::fromUtf8(sqlite3_errmsg(db_.get())));
 }
 
-void JobJournal::handedOver(qint64 id, int jobId, const QString& destination) {
+void JobJournal::handedOver(JournalRow row, PrintJobId job, const QString& destination) {
   if (!open()) return;
   flushWrites(false);
   Query update(db_.get(), queries::kJournalHandedOver.c_str());
-  update.bind(1, qint64{jobId});
+  update.bind(1, qint64{job.value});
   update.bind(2, destination);
-  update.bind(3, id);
+  update.bind(3, row.value);
   if (!update.ok() || update.step() != SQLITE_DONE)
     fail(QString::fromUtf8(sqlite3_errmsg(db_.get())));
 }

@@ -64,9 +64,9 @@ class JobJournal {
   // when the journal could not be written.
   std::optional<qint64> beginHandOver(const QString& company, const HandOverFacts& job);
   // The scheduler created the job (its document not yet sent), flushed.
-  void jobCreated(qint64 id, int jobId);
+  void jobCreated(JournalRow row, PrintJobId job);
   // The scheduler accepted the job (or its PDF file got its final name).
-  void handedOver(qint64 id, int jobId, const QString& destination);
+  void handedOver(JournalRow row, PrintJobId job, const QString& destination);
   // The labels' commit after the hand-over got no answer (flushed): the server may still carry
   // it out.
   void commitUnanswered(qint64 id);

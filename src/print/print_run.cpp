@@ -133,12 +133,12 @@ class JournalledHandOver : public report::HandOverWatch {
   }
   QList<std::pair<QByteArray, QByteArray>> jobAttributes() const override { return attributes_; }
   void created(int jobId) override {
-    if (row_) recorder_->jobCreated(*row_, jobId);
+    if (row_) recorder_->jobCreated(JournalRow{*row_}, PrintJobId{jobId});
   }
   void accepted(const report::HandedOverJob& job) override {
     accepted_ = true;
     jobId_ = job.jobId;
-    if (row_) recorder_->handedOver(*row_, job.jobId, job.destination);
+    if (row_) recorder_->handedOver(JournalRow{*row_}, PrintJobId{job.jobId}, job.destination);
   }
   // The commit of the run's labels went out and its answer never came.
   void commitUnanswered() {

@@ -70,10 +70,10 @@ class JobRecorder {
     return std::nullopt;
   }
   // The scheduler's job id as soon as it created the job, before its document is sent.
-  virtual void jobCreated(qint64 row, int jobId) { (void)row, (void)jobId; }
+  virtual void jobCreated(JournalRow row, PrintJobId job) { (void)row, (void)job; }
   // The scheduler's job id (0 for a PDF file) and where the job went.
-  virtual void handedOver(qint64 row, int jobId, const QString& destination) {
-    (void)row, (void)jobId, (void)destination;
+  virtual void handedOver(JournalRow row, PrintJobId job, const QString& destination) {
+    (void)row, (void)job, (void)destination;
   }
   // The labels' commit was sent once the job was handed over, and no answer came.
   virtual void commitUnanswered(qint64 row) { (void)row; }

@@ -237,10 +237,10 @@ TEST_F(MainWindowTest, F2RunsWhileThePrintButtonIsDisabled) {
 TEST_F(MainWindowTest, F4ChecksTheFormatOutsideRuns) {
   int checks = 0;
   int runsDuringCheck = 0;
-  // Each command holds the run controller while it works, as the program's do.
+  // The check runs under the grant of the window's core; the run command holds the run
+  // controller while it works, as the program's print run does.
   commands_.onCheck = [&] {
-    const print::RunController::Ticket ticket = activities_.start(print::Activity::Check);
-    if (!ticket) return print::PrintRunResult::Busy;
+    EXPECT_EQ(activities_.current(), print::Activity::Check);
     ++checks;
     const int before = runs_;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);

@@ -58,7 +58,7 @@ TEST(HandOverJournal, AJobIsInDoubtFromItsHandOverUntilItIsSettled) {
   EXPECT_EQ(doubts[0].jobId, 0);
   EXPECT_EQ(doubts[0].fingerprint, fingerprintOf({"A", "B", "C"}));
 
-  journal.handedOver(*row, 77, QStringLiteral("ETIQUETAS"));
+  journal.handedOver(print::JournalRow{*row}, print::PrintJobId{77}, QStringLiteral("ETIQUETAS"));
   doubts = journal.inDoubt(QStringLiteral("001"), QStringLiteral("RT01"));
   ASSERT_EQ(doubts.size(), 1u);
   EXPECT_EQ(doubts[0].jobId, 77);
@@ -80,7 +80,8 @@ TEST(HandOverJournal, ACommitWithoutAnswerKeepsTheJobInDoubtMarked) {
   const auto handing = journal.beginHandOver(QStringLiteral("001"), facts({"A"}));
   const auto handed = journal.beginHandOver(QStringLiteral("001"), facts({"B", "C"}));
   ASSERT_TRUE(handing && handed);
-  journal.handedOver(*handed, 78, QStringLiteral("ETIQUETAS"));
+  journal.handedOver(print::JournalRow{*handed}, print::PrintJobId{78},
+                     QStringLiteral("ETIQUETAS"));
   journal.commitUnanswered(*handing);
   journal.commitUnanswered(*handed);
 

@@ -1,0 +1,12 @@
+#include "app/front_end.h"
+
+#include "app/form_values.h"
+
+namespace radevore::app {
+
+std::unique_ptr<StationForm> FrontEnd::makeForm(print::RunController& activities, Fdm& fdm,
+                                                print::UserMessages& messages) {
+  return std::make_unique<FormValues>(activities, fdm, messages);
+}
+
+}  // namespace radevore::app
