@@ -9,9 +9,15 @@ namespace radevore::print {
 
 namespace {
 
+// "línea" and "imagen" are feminine: "La línea …", "El texto …".
+QString withArticle(const QString& element) {
+  const bool feminine = element.startsWith(u"línea") || element.startsWith(u"imagen");
+  return (feminine ? QStringLiteral("La ") : QStringLiteral("El ")) + element;
+}
+
 QString offThePage(const QString& element, double width, double height) {
-  return QStringLiteral("El %1 empieza fuera del papel (%2 x %3 in): no se imprime")
-      .arg(element, QString::number(width, 'f', 2), QString::number(height, 'f', 2));
+  return QStringLiteral("%1 empieza fuera del papel (%2 x %3 in): no se imprime")
+      .arg(withArticle(element), QString::number(width, 'f', 2), QString::number(height, 'f', 2));
 }
 
 }  // namespace

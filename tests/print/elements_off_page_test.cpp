@@ -18,14 +18,18 @@ labels::DataElement price(std::int64_t x, std::int64_t y, const char* print = "S
   return element;
 }
 
-labels::StaticElement text(std::int64_t x, std::int64_t y) {
+labels::StaticElement staticElement(const char* type, std::int64_t x, std::int64_t y) {
   labels::StaticElement element;
-  element.type = QStringLiteral("T");
+  element.type = QString::fromLatin1(type);
   element.text = QStringLiteral("OFERTA");
   element.settled = QStringLiteral("N");
   element.posX = x;
   element.posY = y;
   return element;
+}
+
+labels::StaticElement text(std::int64_t x, std::int64_t y) {
+  return staticElement("T", x, y);
 }
 
 TEST(ElementsOffThePage, EachElementBeyondThePageIsSaidOnce) {
@@ -48,6 +52,12 @@ TEST(ElementsOffThePage, EachElementBeyondThePageIsSaidOnce) {
        {text(100, 2600)},
        {"El texto \"OFERTA\" (100, 2600) empieza fuera del papel (4.00 x 2.50 in): no se "
         "imprime"}},
+      {"LineAndPictureBeyondTheRightEdge",
+       {},
+       {staticElement("L", 40, 8265), staticElement("G", 9000, 10), staticElement("C", 9000, 10)},
+       {"La línea (40, 8265) empieza fuera del papel (4.00 x 2.50 in): no se imprime",
+        "La imagen (9000, 10) empieza fuera del papel (4.00 x 2.50 in): no se imprime",
+        "El rectángulo (9000, 10) empieza fuera del papel (4.00 x 2.50 in): no se imprime"}},
       {"NotPrinted", {price(5000, 190, "N")}, {}, {}},
   };
   labels::LabelFormat format;
