@@ -3,8 +3,9 @@
 // static texts in bar-code faces, elements off the paper, zero-extent lines) and a few articles
 // with codes a symbology may not carry (', _, Ñ, É, €), bar codes, prices or none, queues their
 // labels in the test company (embedded engine), and runs the built program once:
-// `radevore --once --pdf DIR FOLDER SYSDBA "" 001 RZ01 LIST` under a random regional format
-// (comma-decimal ones among them) and a price list that may not exist. Per case it counts the
+// `radevore --once --pdf DIR FOLDER SYSDBA "" 001 RZ01 [LIST]` under a random regional format
+// (comma-decimal ones among them), with a price list on the command line or none, and a
+// configured list that may not exist. Per case it counts the
 // labels queued, those still queued after the run, the exit status, the PDF's pages and the
 // lines on standard error (warnings); a case that leaves labels or fails is printed with its
 // seed, its format and what the program said.
@@ -64,7 +65,7 @@ const QStringList kLocales{QStringLiteral("es_CO.UTF-8"), QStringLiteral("de_DE.
                            QStringLiteral("fr_FR.UTF-8"), QStringLiteral("es_ES.UTF-8"),
                            QStringLiteral("en_US.UTF-8"), QStringLiteral("C")};
 const QStringList kLists{QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("3"),
-                         QStringLiteral("99")};
+                         QStringLiteral("99"), QString()};
 // Characters of article codes: what Code 39 carries, and what no bar-code symbology here does.
 const QString kCodeChars = QStringLiteral("0123456789ABCXYZ-. '_ÑÉ€");
 
@@ -100,7 +101,8 @@ struct Case {
   unsigned seed = 0;
   QStringList sql;
   QString locale;
-  QString list;
+  QString list;        // the command line's; empty, none is given
+  QString configured;  // the company's configured list, 99 one it does not have
   int labels = 0;
 };
 
@@ -110,6 +112,11 @@ Case makeCase(unsigned seed, int number, int maxLabels) {
   c.seed = seed;
   c.locale = kLocales[pick(random, 0, static_cast<int>(kLocales.size()) - 1)];
   c.list = kLists[pick(random, 0, static_cast<int>(kLists.size()) - 1)];
+  c.configured = pick(random, 0, 2) == 0 ? QStringLiteral("99") : QStringLiteral("4");
+  c.sql << QStringLiteral(
+               "UPDATE CONFIGURACION SET CONF_VALOR = '%1' WHERE CONF_PROPIEDAD = "
+               "'CODIGO DE LA LISTA DE PRECIOS A MOSTRAR EN ARTICULOS'")
+               .arg(c.configured);
   const int across = pick(random, 1, 4);
   const double width = pick(random, 20, 85) / 10.0;
   const double height = pick(random, 10, 110) / 10.0;
@@ -292,12 +299,16 @@ int main(int argc, char** argv) {
     QDir().mkpath(pdf);
     testing::ProgramProcess program(inst.root, testing::ProgramProcess::Display::None);
     program.setEnvironment(QStringLiteral("LC_ALL"), c.locale);
-    const testing::Finished run =
-        testing::runToEnd(program,
-                          {QStringLiteral("--once"), QStringLiteral("--pdf"), pdf, inst.root,
-                           QStringLiteral("SYSDBA"), QString(), QStringLiteral("001"),
-                           QStringLiteral("RZ01"), c.list},
-                          kRunLimitMs);
+    QStringList arguments{QStringLiteral("--once"),
+                          QStringLiteral("--pdf"),
+                          pdf,
+                          inst.root,
+                          QStringLiteral("SYSDBA"),
+                          QString(),
+                          QStringLiteral("001"),
+                          QStringLiteral("RZ01")};
+    if (!c.list.isEmpty()) arguments << c.list;
+    const testing::Finished run = testing::runToEnd(program, arguments, kRunLimitMs);
     const long left = queuedLabels(params);
     const int pages = pdfPages(pdf);
     const QStringList said = run.err.split(u'\n', Qt::SkipEmptyParts);
@@ -310,10 +321,11 @@ int main(int argc, char** argv) {
     if (queued > 0 && pages == 0) ++emptyPdf;
     const bool bad = run.exitCode != 0 || left > 0 || (queued > 0 && pages == 0);
     std::printf(
-        "case %3d seed %10u %-12s list %-2s: queued %ld, left %ld, exit %d, pages %d, "
+        "case %3d seed %10u %-12s list %-2s (configured %-2s): queued %ld, left %ld, exit %d, "
+        "pages %d, "
         "warnings %lld%s\n",
-        n, c.seed, qPrintable(c.locale), qPrintable(c.list), queued, left, run.exitCode, pages,
-        static_cast<long long>(said.size()), bad ? "  <-- " : "");
+        n, c.seed, qPrintable(c.locale), qPrintable(c.list), qPrintable(c.configured), queued, left,
+        run.exitCode, pages, static_cast<long long>(said.size()), bad ? "  <-- " : "");
     if (bad || o.verbose) {
       for (const QString& statement : c.sql) std::printf("    %s;\n", qPrintable(statement));
       for (const QString& line : said) std::printf("    stderr: %s\n", qPrintable(line));
