@@ -161,6 +161,7 @@ Attachment Attachment::attach(const ConnectionParams& params) {
     Attachment a;
     a.impl_ = std::make_unique<Impl>();
     a.impl_->params = params;
+    a.impl_->rule = std::make_shared<ThreadRule>(params.database);
     a.impl_->charset = charsetIdOf(params.charset);
     a.impl_->att.reset(provider->attachDatabase(&st, params.database.toUtf8().constData(),
                                                 static_cast<unsigned>(dpb.size()), dpb.data()));
@@ -178,6 +179,7 @@ Attachment Attachment::create(const ConnectionParams& params, int pageSize,
     Attachment a;
     a.impl_ = std::make_unique<Impl>();
     a.impl_->params = params;
+    a.impl_->rule = std::make_shared<ThreadRule>(params.database);
     a.impl_->charset = charsetIdOf(params.charset);
     a.impl_->att.reset(provider->createDatabase(&st, params.database.toUtf8().constData(),
                                                 static_cast<unsigned>(dpb.size()), dpb.data()));

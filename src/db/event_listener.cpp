@@ -149,7 +149,7 @@ struct EventListener::Impl {
 
   void cancel() noexcept {
     if (events) {
-      rule->check();
+      rule->allows();  // counted; a cancel cannot report
       std::optional<RequestWatch::Request> request;
       if (watch) request.emplace(*watch);
       Firebird::IStatus* status = fb::master()->getStatus();

@@ -1,15 +1,21 @@
 #include "db/thread_rule.h"
 
-#include <QtGlobal>
+#include "db/db_error.h"
 
 namespace radevore::db {
 
-void ThreadRule::check() noexcept {
+bool ThreadRule::allows() noexcept {
   const std::thread::id owner = owner_.load(std::memory_order_acquire);
-  if (owner == std::thread::id() || owner == std::this_thread::get_id()) return;
+  if (owner == std::thread::id() || owner == std::this_thread::get_id()) return true;
   stray_.fetch_add(1, std::memory_order_relaxed);
-  Q_ASSERT_X(false, "db::ThreadRule",
-             "a connection claimed by one thread was used by another thread");
+  return false;
+}
+
+void ThreadRule::check() {
+  if (allows()) return;
+  throw DbError(QStringLiteral("La conexión con %1 fue usada por otro hilo que el que la tiene "
+                               "tomada")
+                    .arg(connection_));
 }
 
 ThreadClaim::ThreadClaim(std::shared_ptr<ThreadRule> rule, std::thread::id owner)

@@ -12,7 +12,8 @@ Transaction::Transaction(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Transaction::~Transaction() {
   if (!isActive()) return;
-  if (impl_->rule) impl_->rule->check();
+  // Counted but not refused: a destructor cannot report, and the rollback frees the locks.
+  if (impl_->rule) impl_->rule->allows();
   // Rolled back silently: a destructor has nobody to report to.
   std::optional<RequestWatch::Request> request;
   if (impl_->watch) request.emplace(*impl_->watch);

@@ -145,6 +145,11 @@ bool LabelRecordStream::takeBatch() {
   batch_.clear();
   changed_.notify_all();  // the reader may go on with the next batch
   lastTaken_ = batch->last;
+  if (lastTaken_) {
+    // The reader ends after the last batch: the connection is the caller's again (its commit).
+    reader_.join();
+    claim_.reset();
+  }
   if (batch->error) std::rethrow_exception(batch->error);
   batch_ = std::move(batch->records);
   return !batch_.empty();

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "db/attachment.h"
+#include "db/db_error.h"
 #include "print/print_run.h"
 #include "print_run_fakes.h"
 #include "support/fixture_db.h"
@@ -207,13 +208,10 @@ TEST_F(LookupThread, ARefusedLookupEndsTheRunAtItsArticlesLabel) {
   EXPECT_EQ(testing::queuedArticles(company_, "RT01"), queuedBefore_);
 }
 
-// The rule itself: a request from another thread than the one that claimed the connection is
-// counted (and stops a debug build there); the claiming thread's are not, nor any after the
-// claim.
-TEST_F(LookupThread, AClaimedConnectionCountsRequestsOfOtherThreads) {
-#ifndef QT_NO_DEBUG
-  GTEST_SKIP() << "a debug build stops at the first stray request";
-#endif
+// The rule itself, in every build: a request from another thread than the one that claimed the
+// connection is refused with an error that names the connection, and counted; the claiming
+// thread's are not, nor any after the claim.
+TEST_F(LookupThread, AClaimedConnectionRefusesRequestsOfOtherThreadsNamingIt) {
   const auto rule = company_.threadRule();
   int ownerUses = -1;
   {
@@ -240,8 +238,13 @@ TEST_F(LookupThread, AClaimedConnectionCountsRequestsOfOtherThreads) {
       changed.wait(lock, [&] { return done; });
     }
     EXPECT_EQ(ownerUses, 0);
-    company_.query(QStringLiteral("select 1 from rdb$database"));
-    EXPECT_GT(rule->strayUses(), 0);
+    try {
+      company_.query(QStringLiteral("select 1 from rdb$database"));
+      ADD_FAILURE() << "a request of another thread went through";
+    } catch (const db::DbError& e) {
+      EXPECT_TRUE(e.text().contains(company_.params().database)) << e.text().toStdString();
+    }
+    EXPECT_EQ(rule->strayUses(), 1);
     owner.join();
   }
   const int stray = rule->strayUses();
