@@ -179,22 +179,22 @@ print::PrintRunResult Tflabrions::SpeedButton3Click() {
 }
 
 print::PrintRunResult Tflabrions::previewLabels() {
-  return core_.preview([this] {
-    auto dialog = std::make_unique<LabelPreviewDialog>(this);
-    previewedLabels_ = -1;
-    const print::PrintRunResult result = dialog->draw(
-        [this](report::PreviewPages& pages) { return core_.commands()->preview(pages); });
-    // The run has told its labels (showLastRun) before it returned.
-    if (previewedLabels_ >= 0) dialog->showLabelCount(previewedLabels_);
-    const bool closing = core_.afterActivity();
-    // Only a preview that drew its pages is shown; the run has given its labels back either
-    // way.
-    if (result != print::PrintRunResult::Previewed || closing) return result;
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog.release()->show();  // owned by the window, deleted when closed
-    return result;
+  auto dialog = std::make_unique<LabelPreviewDialog>(this);
+  previewedLabels_ = -1;
+  const print::PrintRunResult result = core_.preview([&](const StationCore::Grant& granted) {
+    return dialog->draw(
+        [&](report::PreviewPages& pages) { return core_.commands()->preview(granted, pages); });
   });
+  if (result == print::PrintRunResult::Busy) return result;
+  // The run has told its labels (showLastRun) before it returned.
+  if (previewedLabels_ >= 0) dialog->showLabelCount(previewedLabels_);
+  const bool closing = core_.afterActivity();
+  // Only a preview that drew its pages is shown; the run has given its labels back either way.
+  if (result != print::PrintRunResult::Previewed || closing) return result;
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(Qt::WindowModal);
+  dialog.release()->show();  // owned by the window, deleted when closed
+  return result;
 }
 
 print::PrintRunResult Tflabrions::checkFormat() {

@@ -43,20 +43,18 @@ ConnectionKeeper::Notices serviceOutageNotices(LogMessages& log, const StationFo
   return notices;
 }
 
-print::PrintRunResult runKeepingConnection(const print::RunController& activities,
+print::PrintRunResult runKeepingConnection(const print::RunController::Ticket& granted,
                                            ConnectionKeeper& keeper, print::PrintRun& run,
                                            Fdm& fdm) {
-  if (!activities.idle()) return print::PrintRunResult::Busy;
   if (!keeper.readyForRun()) return print::PrintRunResult::Failed;
-  return run.SpeedButton3Click(&fdm.Nexora);
+  return run.SpeedButton3Click(granted, &fdm.Nexora);
 }
 
-print::PrintRunResult previewKeepingConnection(const print::RunController& activities,
+print::PrintRunResult previewKeepingConnection(const print::RunController::Ticket& granted,
                                                ConnectionKeeper& keeper, print::PrintRun& run,
                                                Fdm& fdm, report::ReportSystem& previews) {
-  if (!activities.idle()) return print::PrintRunResult::Busy;
   if (!keeper.readyForRun()) return print::PrintRunResult::Failed;
-  return run.preview(&fdm.Nexora, previews);
+  return run.preview(granted, &fdm.Nexora, previews);
 }
 
 }  // namespace radevore::app

@@ -19,13 +19,13 @@ ConnectionKeeper::Notices windowOutageNotices(Tflabrions& window);
 ConnectionKeeper::Notices serviceOutageNotices(LogMessages& log, const StationForm& form);
 
 // The spooler's print command: a run when the keeper says the connection is usable, nothing
-// (Failed, quietly) while an outage lasts. A trigger while anything runs is dropped (Busy) before
-// the keeper tries a login.
-print::PrintRunResult runKeepingConnection(const print::RunController& activities,
+// (Failed, quietly) while an outage lasts. Under the run's grant, so that nothing else uses the
+// connection while the keeper tries a login.
+print::PrintRunResult runKeepingConnection(const print::RunController::Ticket& granted,
                                            ConnectionKeeper& keeper, print::PrintRun& run,
                                            Fdm& fdm);
 // The window's preview the same way: a preview run on `previews` once the connection is usable.
-print::PrintRunResult previewKeepingConnection(const print::RunController& activities,
+print::PrintRunResult previewKeepingConnection(const print::RunController::Ticket& granted,
                                                ConnectionKeeper& keeper, print::PrintRun& run,
                                                Fdm& fdm, report::ReportSystem& previews);
 

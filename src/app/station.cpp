@@ -130,10 +130,10 @@ int Station::exec() {
   return stoppedDuringJob_ ? 128 + signal : 0;
 }
 
-print::PrintRunResult Station::print() {
+print::PrintRunResult Station::print(const Grant& granted) {
   // No new run once the program is ending; a tick may still be queued.
   if (report::terminationRequested()) return print::PrintRunResult::Busy;
-  const print::PrintRunResult result = runKeepingConnection(activities_, keeper_, run_, fdm_);
+  const print::PrintRunResult result = runKeepingConnection(granted, keeper_, run_, fdm_);
   // The run may have logged in again after an outage: the events go with the new login. (A
   // refused trigger leaves the connection to what holds it.)
   if (wake_ && result != print::PrintRunResult::Busy) wake_->renew(fdm_.Nexora);
@@ -155,19 +155,19 @@ print::PrintRunResult Station::print() {
   return result;
 }
 
-print::PrintRunResult Station::preview(report::PreviewPages& pages) {
+print::PrintRunResult Station::preview(const Grant& granted, report::PreviewPages& pages) {
   if (report::terminationRequested()) return print::PrintRunResult::Busy;
   report::PreviewReportSystem previews(printers_, pages);
   previews.useFaces(faces_);
   const print::PrintRunResult result =
-      previewKeepingConnection(activities_, keeper_, run_, fdm_, previews);
+      previewKeepingConnection(granted, keeper_, run_, fdm_, previews);
   if (result == print::PrintRunResult::Busy) return result;
   if (previews.lastJob()) summaries_.handedOver(*previews.lastJob());
   front_.runEnded(*this, result, summaries_.finish(result, run_.lastRun(), keeper_.inOutage()));
   return result;
 }
 
-print::PrintRunResult Station::checkFormat() {
+print::PrintRunResult Station::checkFormat(const Grant& /*granted*/) {
   // Under the core's grant of the check; none once the program is ending.
   if (report::terminationRequested()) return print::PrintRunResult::Busy;
   checkStatus_ = 1;
@@ -194,7 +194,7 @@ std::vector<print::JournalEntry> Station::latestJobs() {
   return journal_.latest(kWindowHistoryJobs);
 }
 
-print::ReprintOutcome Station::reprint(qint64 id) {
+print::ReprintOutcome Station::reprint(const Grant& /*granted*/, qint64 id) {
   // A reprint goes where --reprint sends it.
   return print::reprintJob(journal_, id, line_.pdfDirectory, printers_.requestTimeout());
 }

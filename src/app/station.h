@@ -53,11 +53,11 @@ class Station : public StationCommands {
   void listJobs(bool list) { listJobs_ = list; }
 
   // StationCommands
-  print::PrintRunResult print() override;
-  print::PrintRunResult preview(report::PreviewPages& pages) override;
-  print::PrintRunResult checkFormat() override;
+  print::PrintRunResult print(const Grant& granted) override;
+  print::PrintRunResult preview(const Grant& granted, report::PreviewPages& pages) override;
+  print::PrintRunResult checkFormat(const Grant& granted) override;
   std::vector<print::JournalEntry> latestJobs() override;
-  print::ReprintOutcome reprint(qint64 id) override;
+  print::ReprintOutcome reprint(const Grant& granted, qint64 id) override;
 
  private:
   void runEnded(print::PrintRunResult result);

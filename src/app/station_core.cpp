@@ -43,8 +43,14 @@ int StationCore::remainingTime() const {
 print::PrintRunResult StationCore::print() {
   if (commands_ == nullptr) return print::PrintRunResult::NothingToPrint;
   if (triggersCheck_) return checkFormat();
-  // Refused by the run controller behind the command while anything else runs.
-  const print::PrintRunResult result = commands_->print();
+  print::PrintRunResult result;
+  {
+    // A trigger while anything else runs (a tick or F2 handled inside a run's message box) is
+    // dropped; the next tick comes soon.
+    const print::RunController::Ticket granted = activities_.start(print::Activity::Run);
+    if (!granted) return print::PrintRunResult::Busy;
+    result = commands_->print(granted);
+  }
   afterActivity();
   // Other programs (a --reprint, another station of this user) write the journal too; this
   // run's own job is written once the run has returned, and listed then.
@@ -52,19 +58,22 @@ print::PrintRunResult StationCore::print() {
   return result;
 }
 
-print::PrintRunResult StationCore::preview(const std::function<print::PrintRunResult()>& draw) {
+print::PrintRunResult StationCore::preview(
+    const std::function<print::PrintRunResult(const Grant&)>& draw) {
+  if (commands_ == nullptr) return print::PrintRunResult::Busy;
   // Not under a run or a reprint: the preview is a run of its own.
-  if (commands_ == nullptr || !activities_.idle()) return print::PrintRunResult::Busy;
-  return draw();
+  const print::RunController::Ticket granted = activities_.start(print::Activity::Preview);
+  if (!granted) return print::PrintRunResult::Busy;
+  return draw(granted);
 }
 
 print::PrintRunResult StationCore::checkFormat() {
   if (commands_ == nullptr) return print::PrintRunResult::Busy;
   print::PrintRunResult result;
   {
-    const print::RunController::Ticket ticket = activities_.start(print::Activity::Check);
-    if (!ticket) return print::PrintRunResult::Busy;
-    result = commands_->checkFormat();
+    const print::RunController::Ticket granted = activities_.start(print::Activity::Check);
+    if (!granted) return print::PrintRunResult::Busy;
+    result = commands_->checkFormat(granted);
   }
   afterActivity();
   return result;
@@ -77,9 +86,9 @@ print::ReprintOutcome StationCore::reprint(qint64 id) {
     // A reprint in the middle of a run would hand a job to the printer while the run's own is
     // being drawn, and hold up the run's labels. No run starts while it works or shows its
     // error.
-    const print::RunController::Ticket ticket = activities_.start(print::Activity::Reprint);
-    if (!ticket) return outcome;
-    outcome = commands_->reprint(id);
+    const print::RunController::Ticket granted = activities_.start(print::Activity::Reprint);
+    if (!granted) return outcome;
+    outcome = commands_->reprint(granted, id);
     emit jobsChanged();
     // Said where the runs are said: a box would hold up the runs until somebody closed it.
     if (outcome.ok) {

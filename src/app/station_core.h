@@ -22,7 +22,8 @@ class StationForm;
 struct RunSummary;
 
 // What a station does whatever shows it: the repeat timer, the login of its form, the run, the
-// preview, the check and the reprint of its triggers, each asked of the run controller, and
+// preview, the check and the reprint of its triggers, each granted here by the run controller
+// (the one place a station asks it: whatever runs next, a new trigger asks here too), and
 // the status it publishes. No widget: the window, the service and the one-shot run all drive
 // it the same way. What a login or a close asked for while something ran is done here once
 // that has ended.
@@ -53,8 +54,11 @@ class StationCore : public QObject {
   // A print run, for F2, the print button, the timer, the wake-up and the unattended start. A
   // trigger while anything runs is dropped (Busy); the next tick comes soon.
   print::PrintRunResult print();
-  // A preview drawn by `draw` (which asks the commands), refused while anything runs.
-  print::PrintRunResult preview(const std::function<print::PrintRunResult()>& draw);
+  // A preview drawn by `draw` (which asks the commands with the grant it is given), refused
+  // while anything runs. What a login or a close asked for meanwhile is left to the caller's
+  // afterActivity(), once it has shown what was drawn.
+  using Grant = StationCommands::Grant;
+  print::PrintRunResult preview(const std::function<print::PrintRunResult(const Grant&)>& draw);
   // The format check of the chosen prefix: like a preview it fetches the waiting labels and
   // gives them back, an activity of its own. Refused (Busy) while anything runs.
   print::PrintRunResult checkFormat();

@@ -225,20 +225,32 @@ PrintRun::PrintRun(std::unique_ptr<RunController> own, RunController* shared,
       aliases_(aliases),
       printers_(printers) {}
 
+PrintRunResult PrintRun::SpeedButton3Click(const RunController::Ticket& granted,
+                                           db::Attachment* company) {
+  return run(granted, company, reports_, preview_);
+}
+
+PrintRunResult PrintRun::preview(const RunController::Ticket& granted, db::Attachment* company,
+                                 report::ReportSystem& previews) {
+  return run(granted, company, previews, true);
+}
+
 PrintRunResult PrintRun::SpeedButton3Click(db::Attachment* company) {
-  return run(company, reports_, preview_);
+  const RunController::Ticket granted =
+      activities_.start(preview_ ? Activity::Preview : Activity::Run);
+  return SpeedButton3Click(granted, company);
 }
 
 PrintRunResult PrintRun::preview(db::Attachment* company, report::ReportSystem& previews) {
-  return run(company, previews, true);
+  const RunController::Ticket granted = activities_.start(Activity::Preview);
+  return preview(granted, company, previews);
 }
 
-PrintRunResult PrintRun::run(db::Attachment* company, report::ReportSystem& reports, bool preview) {
+PrintRunResult PrintRun::run(const RunController::Ticket& granted, db::Attachment* company,
+                             report::ReportSystem& reports, bool preview) {
   // A timer tick or an F2 handled while this run processes window messages (or waits in one of
-  // its message boxes) is dropped rather than started inside it.
-  const RunController::Ticket ticket =
-      activities_.start(preview ? Activity::Preview : Activity::Run);
-  if (!ticket) return PrintRunResult::Busy;
+  // its message boxes) was refused its grant: it is dropped rather than started inside the run.
+  if (!granted.of(activities_)) return PrintRunResult::Busy;
   afterRun_.clear();
   notices_.clear();
   printedAgain_.clear();

@@ -66,11 +66,18 @@ class PrintRun {
   // has ended.
   void holdWhileFetching(HeldMessages& messages) { held_ = &messages; }
 
-  // `company` is the open company connection, or null (or closed) before a login.
-  PrintRunResult SpeedButton3Click(db::Attachment* company);
+  // `company` is the open company connection, or null (or closed) before a login. `granted` is
+  // the run's grant from the run controller, held by the caller for the run's whole length (a
+  // station's core grants all of its runs); a grant of another controller, or none, is Busy.
+  PrintRunResult SpeedButton3Click(const RunController::Ticket& granted, db::Attachment* company);
   // One run that draws the waiting labels as a preview on `previews` (the job is output there as
   // usual) and rolls the fetch back, so that the queue stays exactly as it was. It is no job of
-  // the journal. A trigger while another run is in progress is dropped, and the other way round.
+  // the journal.
+  PrintRunResult preview(const RunController::Ticket& granted, db::Attachment* company,
+                         report::ReportSystem& previews);
+  // A run, or a preview, asked for on its own (a bench, a test): the run controller grants it
+  // here, and a trigger while anything else runs is dropped (Busy).
+  PrintRunResult SpeedButton3Click(db::Attachment* company);
   PrintRunResult preview(db::Attachment* company, report::ReportSystem& previews);
 
   // Every run from now on draws its labels as a preview: the job is output as usual, and the
@@ -102,7 +109,8 @@ class PrintRun {
   PrintRun(std::unique_ptr<RunController> own, RunController* shared, PrintRunWindow& window,
            UserMessages& messages, report::ReportSystem& reports, SettingsLookup& settings,
            PrinterAliases& aliases, report::PrintService& printers);
-  PrintRunResult run(db::Attachment* company, report::ReportSystem& reports, bool preview);
+  PrintRunResult run(const RunController::Ticket& granted, db::Attachment* company,
+                     report::ReportSystem& reports, bool preview);
   PrintRunResult runOnce(db::Attachment* company, report::ReportSystem& reports, bool preview);
   // The warning for the printer's state ("" when it is ready), for a job that goes to a printer.
   QString stateOfPrinter(const QString& printer) const;

@@ -33,6 +33,8 @@ class RunController {
     ~Ticket() { release(); }
 
     explicit operator bool() const { return owner_ != nullptr; }
+    // Given by `controller`, and still held.
+    bool of(const RunController& controller) const { return owner_ == &controller; }
 
    private:
     friend class RunController;

@@ -237,8 +237,7 @@ TEST_F(MainWindowTest, F2RunsWhileThePrintButtonIsDisabled) {
 TEST_F(MainWindowTest, F4ChecksTheFormatOutsideRuns) {
   int checks = 0;
   int runsDuringCheck = 0;
-  // The check runs under the grant of the window's core; the run command holds the run
-  // controller while it works, as the program's print run does.
+  // The check and the run each run under their grant from the window's core.
   commands_.onCheck = [&] {
     EXPECT_EQ(activities_.current(), print::Activity::Check);
     ++checks;
@@ -248,8 +247,7 @@ TEST_F(MainWindowTest, F4ChecksTheFormatOutsideRuns) {
     return print::PrintRunResult::Previewed;
   };
   commands_.onPrint = [&] {
-    const print::RunController::Ticket ticket = activities_.start(print::Activity::Run);
-    if (!ticket) return print::PrintRunResult::Busy;
+    EXPECT_EQ(activities_.current(), print::Activity::Run);
     ++runs_;
     return print::PrintRunResult::NothingToPrint;
   };
@@ -259,8 +257,7 @@ TEST_F(MainWindowTest, F4ChecksTheFormatOutsideRuns) {
   EXPECT_EQ(runsDuringCheck, 0);
 
   commands_.onPrint = [&] {
-    const print::RunController::Ticket ticket = activities_.start(print::Activity::Run);
-    if (!ticket) return print::PrintRunResult::Busy;
+    EXPECT_EQ(activities_.current(), print::Activity::Run);
     ++runs_;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
     return print::PrintRunResult::NothingToPrint;

@@ -55,7 +55,7 @@ TEST(OutageWindow, ServerRestartShowsOneBoxAndPrintingGoesOnByItself) {
   print::PrintRun run(activities, window, keeper, reports, fdm.configuration(),
                       fdm.printerAliases(), printers);
   testing::FunctionCommands commands;
-  commands.onPrint = [&] { return runKeepingConnection(activities, keeper, run, fdm); };
+  commands.onPrint = [&] { return runKeepingConnection(*commands.granted, keeper, run, fdm); };
   window.setCommands(commands);
   window.setRepeatInterval(1000);
   window.show();

@@ -41,7 +41,7 @@ TEST(RepeatTimer, TicksDuringARunAreDroppedAndTheRhythmGoesOn) {
   std::vector<print::PrintRunResult> results;
   testing::FunctionCommands commands;
   commands.onPrint = [&] {
-    results.push_back(run.SpeedButton3Click(&fdm.Nexora));
+    results.push_back(run.SpeedButton3Click(*commands.granted, &fdm.Nexora));
     return results.back();
   };
   window.setCommands(commands);

@@ -63,7 +63,7 @@ TEST_P(HeadlessCore, StartsRunsAndRepeatsWithoutAWidget) {
   std::vector<print::PrintRunResult> results;
   testing::FunctionCommands commands;
   commands.onPrint = [&] {
-    results.push_back(run.SpeedButton3Click(&fdm.Nexora));
+    results.push_back(run.SpeedButton3Click(*commands.granted, &fdm.Nexora));
     return results.back();
   };
   core.setCommands(commands);

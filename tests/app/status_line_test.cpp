@@ -42,7 +42,8 @@ class StatusLine : public ::testing::Test {
     // As the program wires it: the job handed over and the run's account make the summary.
     reports_.onHandedOver([this](const report::HandedOverJob& job) { summaries_.handedOver(job); });
     commands_.onPrint = [this] {
-      const print::PrintRunResult result = run_->SpeedButton3Click(&fdm_.Nexora);
+      const print::PrintRunResult result =
+          run_->SpeedButton3Click(*commands_.granted, &fdm_.Nexora);
       if (result != print::PrintRunResult::Busy) {
         window_->showLastRun(summaries_.finish(result, run_->lastRun()));
       }

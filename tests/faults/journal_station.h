@@ -40,7 +40,8 @@ struct JournalStation {
     };
     station.commands.onPreview = [this](report::PreviewPages& pages) {
       report::PreviewReportSystem previews(station.printers, pages);
-      previewResults.push_back(station.run.preview(&station.fdm.Nexora, previews));
+      previewResults.push_back(
+          station.run.preview(*station.commands.granted, &station.fdm.Nexora, previews));
       return previewResults.back();
     };
     station.window.refreshHistory();

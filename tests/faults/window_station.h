@@ -30,7 +30,7 @@ struct WindowStation {
         reports(printers, report::PdfDirectory{pdfDirectory}) {
     QDir().mkpath(pdfDirectory);
     commands.onPrint = [this] {
-      results.push_back(run.SpeedButton3Click(&fdm.Nexora));
+      results.push_back(run.SpeedButton3Click(*commands.granted, &fdm.Nexora));
       return results.back();
     };
     window.setCommands(commands);
