@@ -170,6 +170,38 @@ class JournalledHandOver : public report::HandOverWatch {
   static constexpr std::chrono::milliseconds kReleaseTimeout{10000};
 };
 
+// The run's warnings as they become known, told to the run's facts each time: the set-up's, the
+// bar-code texts printed as plain text, then the printer's state.
+class RunWarnings {
+ public:
+  RunWarnings(const render::PlainCodes& plainCodes, QString& told)
+      : plainCodes_(plainCodes), told_(told) {}
+  void setUp(const QStringList& warnings) {
+    setUp_ = warnings;
+    tell();
+  }
+  void dropSetUp(const QString& warning) {
+    setUp_.removeAll(warning);
+    tell();
+  }
+  void printerState(const QString& state) {
+    printerState_ = state;
+    tell();
+  }
+  void tell() {
+    QStringList warnings = setUp_ + plainCodes_.lines();
+    warnings << printerState_;
+    warnings.removeAll(QString());
+    told_ = warnings.join(u'\n');
+  }
+
+ private:
+  const render::PlainCodes& plainCodes_;
+  QString& told_;
+  QStringList setUp_;
+  QString printerState_;
+};
+
 // The drawing thread asks the database nothing: the article look-ups the drawn elements ask are
 // answered on the reading thread with each batch the stream reads, the first one too, and the
 // audit look-ups (one document for the whole run) before the fetch. Told to `answers` here.
@@ -200,6 +232,227 @@ QString outcomeName(PrintRunResult result) {
 }
 
 }  // namespace
+
+// One run from its look-ups to its commit, as the steps it takes. Lives for one runOnce.
+class PrintRun::Job {
+ public:
+  Job(PrintRun& run, db::Attachment& company, report::ReportSystem& reports, bool preview,
+      const labels::LabelFormat& format)
+      : run_(run), company_(company), reports_(reports), preview_(preview), format_(format) {}
+
+  // The price list's warning, and the answers and catalogue the labels are drawn with.
+  void lookUpWith(db::Transaction& lookups, qint64 priceList);
+  // Jobs of earlier runs of this prefix that were handed over, or were being handed over, when
+  // their program died or the database went away before their labels' commit: whether the
+  // scheduler (or the PDF folder) has each of them is asked before the fetch holds any label.
+  void findJobsInDoubt();
+  // Fetches the waiting labels, draws and hands over their job, and commits the fetch.
+  PrintRunResult fetchAndPrint();
+
+ private:
+  PrintRunResult endWithoutLabels(db::Transaction& fetch, const Doubts& doubts);
+  report::ReportOutcome draw(labels::LabelRecords& records, const QString& firstArticle,
+                             render::PlainCodes& plainCodes, RunWarnings& warnings);
+  void setUp(report::ReportCanvas& canvas, const QString& firstArticle, RunWarnings& warnings);
+  PrintRunResult endJob(report::ReportOutcome outcome, db::Transaction& fetch,
+                        JournalledHandOver& journalled, const FingerprintedRecords& printed,
+                        const CheckedRecords& records, const Doubts& doubts, RunWarnings& warnings);
+  void tellPrinterStateAfterJob(RunWarnings& warnings);
+  PrintRunResult giveWay(db::Transaction& fetch, const db::DbError& conflict);
+
+  PrintRun& run_;
+  db::Attachment& company_;
+  report::ReportSystem& reports_;
+  const bool preview_;
+  const labels::LabelFormat& format_;
+  const QString prefix_ = run_.finished_.prefix;
+  qint64 priceList_ = 0;
+  QString priceListWarning_;
+  std::optional<CompanyLookups> answers_;
+  std::optional<render::DataCatalogue> catalogue_;
+  std::vector<InDoubtJob> doubts_;
+  std::vector<bool> doubtHandedOver_;
+  std::optional<MissingAliasPrinter> missingAlias_;
+};
+
+void PrintRun::Job::lookUpWith(db::Transaction& lookups, qint64 priceList) {
+  priceList_ = priceList;
+  // Said with the run's warnings: the labels still print, with what the procedure makes of it.
+  priceListWarning_ = missingPriceListWarning(company_, lookups, priceList);
+  answers_.emplace(company_, lookups,
+                   run_.lookupAnswerLimit_.value_or(labels::BatchedLookup::kDefaultAnswerLimit));
+  // No audited document is chosen anywhere: the audit names print nothing.
+  const QString auditedDocument;
+  expectDrawnLookups(format_, auditedDocument, *answers_);
+  PrintRunWindow& window = run_.window_;
+  catalogue_.emplace(*answers_, render::RegionalSettings(),
+                     render::WindowTexts{[&window] { return window.userName(); },
+                                         [&window] { return window.fixedText(); },
+                                         [auditedDocument] { return auditedDocument; }});
+}
+
+void PrintRun::Job::findJobsInDoubt() {
+  if (preview_ || run_.recorder_ == nullptr) return;
+  doubts_ = run_.recorder_->inDoubt(prefix_);
+  for (const InDoubtJob& job : doubts_) doubtHandedOver_.push_back(wasHandedOver(job));
+}
+
+PrintRunResult PrintRun::Job::fetchAndPrint() {
+  // The procedure may take the labels it returns off its queue. They are fetched in a
+  // transaction of their own that is committed only once the job has been handed over, so a
+  // failed or cancelled job leaves them waiting for the next run. The renderer reads them from
+  // the open result as it draws, so the job holds a few hundred of them at a time. No message
+  // box may wait for the user while the transaction holds them.
+  // A snapshot: a label another station's fetch took and committed after this one read it is an
+  // update conflict at its delete (read committed, the delete would find nothing, raise nothing,
+  // and both stations would print the label).
+  if (run_.held_) run_.held_->hold();
+  db::Transaction fetch =
+      company_.startTransaction(db::TransactionMode::Snapshot, run_.fetchLockSeconds_);
+  try {
+    labels::LabelRecordStream stream(company_, fetch, prefix_, priceList_);
+    RemainingRecords remaining(stream);
+    const FetchedLabels fetched(stream, remaining, run_.finished_.labels);
+    CompanyLookups& answers = *answers_;
+    stream.onBatch([&answers](const QStringList& articles) { answers.expectArticles(articles); });
+
+    const Doubts doubts = skipHandedOverDoubts(doubts_, doubtHandedOver_, remaining);
+    const labels::LabelRecord* first = remaining.peek();
+    if (first == nullptr) return endWithoutLabels(fetch, doubts);
+    FingerprintedRecords fingerprinted(remaining);
+    CheckedRecords records(fingerprinted, format_);
+    records.check(*first);  // the result's columns, before anything is drawn
+
+    // Bar-code texts that print as plain text: the labels print, the run's end names them.
+    render::PlainCodes plainCodes;
+    catalogue_->notePlainCodesIn(&plainCodes);
+    RunWarnings warnings(plainCodes, run_.finished_.warning);
+    const QString firstArticle = first->article();
+    // The job's title, also for a job that fails before its set-up.
+    run_.finished_.title = jobTitle(firstArticle);
+    // A preview hands nothing over: no job of the journal.
+    JournalledHandOver journalled(
+        preview_ ? nullptr : run_.recorder_, reports_,
+        HandOverFacts{prefix_, run_.finished_.priceList, 0, run_.finished_.title, {}, false, {}},
+        fingerprinted, run_.finished_.journalRow, run_.notices_);
+    const report::ReportOutcome outcome = draw(records, firstArticle, plainCodes, warnings);
+    stream.close();
+    return endJob(outcome, fetch, journalled, fingerprinted, records, doubts, warnings);
+  } catch (const db::DbError& e) {
+    if (!e.isLockConflict()) throw;
+    return giveWay(fetch, e);
+  }
+}
+
+PrintRunResult PrintRun::Job::endWithoutLabels(db::Transaction& fetch, const Doubts& doubts) {
+  if (preview_) {
+    fetch.rollback();
+  } else {
+    fetch.commit();
+    run_.settleDoubts(doubts, {});
+  }
+  return PrintRunResult::NothingToPrint;
+}
+
+report::ReportOutcome PrintRun::Job::draw(labels::LabelRecords& records,
+                                          const QString& firstArticle,
+                                          render::PlainCodes& plainCodes, RunWarnings& warnings) {
+  const render::LabelRenderer renderer(format_, *catalogue_, &plainCodes);
+  try {
+    return reports_.RunReport(
+        [&](report::ReportCanvas& canvas) { setUp(canvas, firstArticle, warnings); },
+        [&](report::ReportCanvas& canvas) {
+          CancellableCanvas stoppable(canvas, run_.activities_);
+          CountedPages pages(stoppable, run_.finished_.pages);
+          CountedRecords counted(records, run_.finished_.labels);
+          renderer.RvSystem1Print(pages, counted);
+        });
+  } catch (const report::JobCancelled&) {
+    // A report system that lets the stop through ends the same way as one that reports it.
+    return report::ReportOutcome::Cancelled;
+  } catch (const report::MissingPrinterError& e) {
+    if (!missingAlias_) throw;
+    // The error says what became of the alias's printer; no warning repeats it.
+    warnings.dropSetUp(missingPrinterWarning(missingAlias_->alias, missingAlias_->printer));
+    // Without a scheduler no printer could be looked up: the alias's was not found missing.
+    if (e.missing() == report::MissingPrinterError::Missing::Scheduler) throw;
+    // The alias's printer is missing and so is the default printer it would have gone to.
+    throw report::ReportError(missingPrinterError(*missingAlias_, e.text()));
+  }
+}
+
+void PrintRun::Job::setUp(report::ReportCanvas& canvas, const QString& firstArticle,
+                          RunWarnings& warnings) {
+  CancellableCanvas stoppable(canvas, run_.activities_);
+  missingAlias_ = RvSystem1BeforePrint(stoppable, format_, firstArticle, run_.settings_,
+                                       run_.aliases_, run_.printers_);
+  // A job written as a PDF file goes to no printer: which one stands for it is no news.
+  if (run_.pdfFiles_) missingAlias_.reset();
+  QStringList setUp;
+  if (missingAlias_) setUp << missingPrinterWarning(missingAlias_->alias, missingAlias_->printer);
+  setUp << priceListWarning_ << substitutedFaceWarnings(format_, run_.faces_)
+        << elementsOffThePage(format_, stoppable.PageWidth(), stoppable.PageHeight());
+  warnings.setUp(setUp);
+  // A stopped queue or one out of paper takes the job and does not print it: said before the
+  // job, whatever then becomes of it.
+  warnings.printerState(run_.stateOfPrinter(reports_.printerName()));
+}
+
+PrintRunResult PrintRun::Job::endJob(report::ReportOutcome outcome, db::Transaction& fetch,
+                                     JournalledHandOver& journalled,
+                                     const FingerprintedRecords& printed,
+                                     const CheckedRecords& records, const Doubts& doubts,
+                                     RunWarnings& warnings) {
+  if (outcome == report::ReportOutcome::Cancelled) {
+    fetch.rollback();
+    return PrintRunResult::Cancelled;
+  }
+  // The job is drawn: what printed as plain text is said, a preview's too.
+  warnings.tell();
+  if (preview_) {
+    // The labels were only looked at: the procedure's changes go back with the transaction.
+    fetch.rollback();
+    return PrintRunResult::Previewed;
+  }
+  // A commit that fails (the server went away during it) leaves the job in doubt: whether its
+  // labels are off the queue is for the next run to find out.
+  try {
+    fetch.commit();
+  } catch (const db::DbError& e) {
+    if (e.answerLost()) journalled.commitUnanswered();
+    throw;
+  }
+  journalled.committed();
+  run_.settleDoubts(doubts, printed.fingerprint());
+  if (run_.recorder_ != nullptr && !run_.pdfFiles_) {
+    for (const QString& info : releaseForsakenHeldJobs(prefix_, printed.fingerprint()))
+      qCInfo(lcPrintRun).noquote() << info;
+  }
+  tellPrinterStateAfterJob(warnings);
+  run_.tellSkippedValues(records.overflows());
+  return PrintRunResult::Printed;
+}
+
+void PrintRun::Job::tellPrinterStateAfterJob(RunWarnings& warnings) {
+  // The scheduler took the job: it is handed over, whatever the queue's state now. That state
+  // replaces the one read before the job.
+  const QString printer = reports_.printerName();
+  if (printer.isEmpty()) return;
+  QString state = run_.stateOfPrinter(printer);
+  if (!state.isEmpty()) state += QStringLiteral(" El trabajo quedó en la cola de la impresora.");
+  warnings.printerState(state);
+}
+
+PrintRunResult PrintRun::Job::giveWay(db::Transaction& fetch, const db::DbError& conflict) {
+  // Another station has fetched these labels and prints them; nothing to show, the next run
+  // finds whatever it leaves.
+  fetch.rollback();
+  qCInfo(lcPrintRun).noquote() << "Prefix" << prefix_
+                               << "is being printed by another station; retrying at the next "
+                                  "run:"
+                               << conflict.text().section(u'\n', 0, 0);
+  return PrintRunResult::TakenByAnotherStation;
+}
 
 PrintRun::PrintRun(PrintRunWindow& window, UserMessages& messages, report::ReportSystem& reports,
                    SettingsLookup& settings, PrinterAliases& aliases,
@@ -413,177 +666,13 @@ PrintRunResult PrintRun::runOnce(db::Attachment* company, report::ReportSystem& 
     messages_.showMessage(kNoFormat);
     return PrintRunResult::NoFormat;
   }
-
   const qint64 priceList = runPriceList(window_, settings_);
-
   finished_.priceList = QString::number(priceList);
-  // Said with the run's warnings: the labels still print, with what the procedure makes of it.
-  const QString priceListWarning = missingPriceListWarning(*company, lookups, priceList);
 
-  CompanyLookups answers(*company, lookups,
-                         lookupAnswerLimit_.value_or(labels::BatchedLookup::kDefaultAnswerLimit));
-  // No audited document is chosen anywhere: the audit names print nothing.
-  const QString auditedDocument;
-  expectDrawnLookups(*format, auditedDocument, answers);
-  render::DataCatalogue catalogue(
-      answers, render::RegionalSettings(),
-      render::WindowTexts{[this] { return window_.userName(); },
-                          [this] { return window_.fixedText(); },
-                          [auditedDocument] { return auditedDocument; }});
-
-  // Jobs of earlier runs of this prefix that were handed over, or were being handed over, when
-  // their program died or the database went away before their labels' commit: whether the
-  // scheduler (or the PDF folder) has each of them is asked before the fetch holds any label.
-  std::vector<InDoubtJob> doubts;
-  std::vector<bool> doubtHandedOver;
-  if (!preview && recorder_ != nullptr) {
-    doubts = recorder_->inDoubt(prefix);
-    for (const InDoubtJob& job : doubts) doubtHandedOver.push_back(wasHandedOver(job));
-  }
-
-  // The procedure may take the labels it returns off its queue. They are fetched in a
-  // transaction of their own that is committed only once the job has been handed over, so a
-  // failed or cancelled job leaves them waiting for the next run. The renderer reads them from
-  // the open result as it draws, so the job holds a few hundred of them at a time. No message
-  // box may wait for the user while the transaction holds them.
-  // A snapshot: a label another station's fetch took and committed after this one read it is an
-  // update conflict at its delete (read committed, the delete would find nothing, raise nothing,
-  // and both stations would print the label).
-  if (held_) held_->hold();
-  db::Transaction fetch =
-      company->startTransaction(db::TransactionMode::Snapshot, fetchLockSeconds_);
-  try {
-    labels::LabelRecordStream stream(*company, fetch, prefix, priceList);
-    RemainingRecords remaining(stream);
-    const FetchedLabels fetched(stream, remaining, finished_.labels);
-    stream.onBatch([&answers](const QStringList& articles) { answers.expectArticles(articles); });
-
-    const Doubts sortedDoubts = skipHandedOverDoubts(doubts, doubtHandedOver, remaining);
-
-    const labels::LabelRecord* first = remaining.peek();
-    if (first == nullptr) {
-      if (preview) {
-        fetch.rollback();
-      } else {
-        fetch.commit();
-        settleDoubts(sortedDoubts, {});
-      }
-      return PrintRunResult::NothingToPrint;
-    }
-    FingerprintedRecords fingerprinted(remaining);
-    CheckedRecords records(fingerprinted, *format);
-    records.check(*first);  // the result's columns, before anything is drawn
-
-    // Bar-code texts that print as plain text: the labels print, the run's end names them.
-    render::PlainCodes plainCodes;
-    catalogue.notePlainCodesIn(&plainCodes);
-    const render::LabelRenderer renderer(*format, catalogue, &plainCodes);
-    const QString firstArticle = first->article();
-    // The job's title, also for a job that fails before its set-up.
-    finished_.title = jobTitle(firstArticle);
-
-    // The run's warnings: the set-up's, then what the printer's state says.
-    QStringList setUpWarnings;
-    QString printerState;
-    const auto tellWarnings = [&] {
-      QStringList warnings = setUpWarnings + plainCodes.lines();
-      warnings << printerState;
-      warnings.removeAll(QString());
-      finished_.warning = warnings.join(u'\n');
-    };
-    std::optional<MissingAliasPrinter> missingAlias;
-    // A preview hands nothing over: no job of the journal.
-    JournalledHandOver journalled(
-        preview ? nullptr : recorder_, reports,
-        HandOverFacts{prefix, finished_.priceList, 0, finished_.title, {}, false, {}},
-        fingerprinted, finished_.journalRow, notices_);
-    report::ReportOutcome outcome = report::ReportOutcome::Cancelled;
-    try {
-      outcome = reports.RunReport(
-          [&](report::ReportCanvas& canvas) {
-            CancellableCanvas stoppable(canvas, activities_);
-            missingAlias = RvSystem1BeforePrint(stoppable, *format, firstArticle, settings_,
-                                                aliases_, printers_);
-            // A job written as a PDF file goes to no printer: which one stands for it is no news.
-            if (pdfFiles_) missingAlias.reset();
-            if (missingAlias)
-              setUpWarnings << missingPrinterWarning(missingAlias->alias, missingAlias->printer);
-            setUpWarnings << priceListWarning << substitutedFaceWarnings(*format, faces_)
-                          << elementsOffThePage(*format, stoppable.PageWidth(),
-                                                stoppable.PageHeight());
-            // A stopped queue or one out of paper takes the job and does not print it: said
-            // before the job, whatever then becomes of it.
-            printerState = stateOfPrinter(reports.printerName());
-            tellWarnings();
-          },
-          [&](report::ReportCanvas& canvas) {
-            CancellableCanvas stoppable(canvas, activities_);
-            CountedPages pages(stoppable, finished_.pages);
-            CountedRecords counted(records, finished_.labels);
-            renderer.RvSystem1Print(pages, counted);
-          });
-    } catch (const report::JobCancelled&) {
-      // A report system that lets the stop through ends the same way as one that reports it.
-      outcome = report::ReportOutcome::Cancelled;
-    } catch (const report::MissingPrinterError& e) {
-      if (!missingAlias) throw;
-      // The error says what became of the alias's printer; no warning repeats it.
-      setUpWarnings.removeAll(missingPrinterWarning(missingAlias->alias, missingAlias->printer));
-      tellWarnings();
-      // Without a scheduler no printer could be looked up: the alias's was not found missing.
-      if (e.missing() == report::MissingPrinterError::Missing::Scheduler) throw;
-      // The alias's printer is missing and so is the default printer it would have gone to.
-      throw report::ReportError(missingPrinterError(*missingAlias, e.text()));
-    }
-    stream.close();
-    if (outcome == report::ReportOutcome::Cancelled) {
-      fetch.rollback();
-      return PrintRunResult::Cancelled;
-    }
-    // The job is drawn: what printed as plain text is said, a preview's too.
-    tellWarnings();
-    if (preview) {
-      // The labels were only looked at: the procedure's changes go back with the transaction.
-      fetch.rollback();
-      return PrintRunResult::Previewed;
-    }
-    // A commit that fails (the server went away during it) leaves the job in doubt: whether its
-    // labels are off the queue is for the next run to find out.
-    try {
-      fetch.commit();
-    } catch (const db::DbError& e) {
-      if (e.answerLost()) journalled.commitUnanswered();
-      throw;
-    }
-    journalled.committed();
-    settleDoubts(sortedDoubts, fingerprinted.fingerprint());
-    if (recorder_ != nullptr && !pdfFiles_) {
-      for (const QString& info : releaseForsakenHeldJobs(prefix, fingerprinted.fingerprint()))
-        qCInfo(lcPrintRun).noquote() << info;
-    }
-
-    // The scheduler took the job: it is handed over, whatever the queue's state now. That state
-    // replaces the one read before the job.
-    if (const QString printer = reports.printerName(); !printer.isEmpty()) {
-      printerState = stateOfPrinter(printer);
-      if (!printerState.isEmpty())
-        printerState += QStringLiteral(" El trabajo quedó en la cola de la impresora.");
-      tellWarnings();
-    }
-
-    tellSkippedValues(records.overflows());
-    return PrintRunResult::Printed;
-  } catch (const db::DbError& e) {
-    if (!e.isLockConflict()) throw;
-    // Another station has fetched these labels and prints them; nothing to show, the next run
-    // finds whatever it leaves.
-    fetch.rollback();
-    qCInfo(lcPrintRun).noquote() << "Prefix" << prefix
-                                 << "is being printed by another station; retrying at the next "
-                                    "run:"
-                                 << e.text().section(u'\n', 0, 0);
-    return PrintRunResult::TakenByAnotherStation;
-  }
+  Job job(*this, *company, reports, preview, *format);
+  job.lookUpWith(lookups, priceList);
+  job.findJobsInDoubt();
+  return job.fetchAndPrint();
 }
 
 }  // namespace radevore::print

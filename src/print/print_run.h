@@ -112,6 +112,7 @@ class PrintRun {
   PrintRunResult run(const RunController::Ticket& granted, db::Attachment* company,
                      report::ReportSystem& reports, bool preview);
   PrintRunResult runOnce(db::Attachment* company, report::ReportSystem& reports, bool preview);
+  class Job;
   // The warning for the printer's state ("" when it is ready), for a job that goes to a printer.
   QString stateOfPrinter(const QString& printer) const;
   // The jobs in doubt of a run: those whose labels come off the queue with this run's commit,

@@ -57,12 +57,14 @@ TEST(RepeatTimer, TicksDuringARunAreDroppedAndTheRhythmGoesOn) {
   // every drawing operation; an F2 comes in meanwhile.
   auto* timer = window.findChild<QTimer*>("Timer1");
   ASSERT_NE(timer, nullptr);
+  // The F2 is not granted a run inside this one, nor is a direct call.
+  int refusedDuringRun = 0;
   reports.duringPrint = [&](report::RecordingCanvas&) {
     const size_t before = results.size();
     QTest::keyClick(&window, Qt::Key_F2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() > before; }, 10000));
-    ASSERT_EQ(results.size(), before + 1);
-    EXPECT_EQ(results.back(), print::PrintRunResult::Busy);
+    EXPECT_EQ(results.size(), before);
+    EXPECT_EQ(window.SpeedButton3Click(), print::PrintRunResult::Busy);
+    ++refusedDuringRun;
   };
   timer->setInterval(20);
 
@@ -77,7 +79,8 @@ TEST(RepeatTimer, TicksDuringARunAreDroppedAndTheRhythmGoesOn) {
 
   EXPECT_EQ(reports.jobs.size(), 1u);
   EXPECT_EQ(std::count(results.begin(), results.end(), print::PrintRunResult::Printed), 1);
-  EXPECT_GE(std::count(results.begin(), results.end(), print::PrintRunResult::Busy), 1);
+  EXPECT_GE(refusedDuringRun, 1);
+  EXPECT_EQ(std::count(results.begin(), results.end(), print::PrintRunResult::Busy), 0);
   EXPECT_GE(std::count(results.begin(), results.end(), print::PrintRunResult::NothingToPrint), 3);
   EXPECT_TRUE(messages.entries.empty()) << messages.texts().front().toStdString();
   EXPECT_FALSE(window.panelVisible());
