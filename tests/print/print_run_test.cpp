@@ -153,6 +153,36 @@ TEST_F(PrintRunTest, QueuedLabelsGiveOneJobAndAnEmptyQueueNone) {
   EXPECT_FALSE(window_.panelVisible);
 }
 
+// A run starts only under a grant of its own run controller: a grant of another controller, or
+// none (refused), fetches nothing and shows nothing.
+TEST_F(PrintRunTest, RunsOnlyUnderAGrantOfItsOwnController) {
+  build(queue("RT01", {"00123", "00200"}));
+  RecordingReportSystem reports;
+  PrintRun run = makeRun(reports);
+  window_.prefixText = "RT01";
+
+  RunController another;
+  const RunController::Ticket foreign = another.start(Activity::Run);
+  ASSERT_TRUE(foreign);
+  EXPECT_EQ(run.SpeedButton3Click(foreign, &company_), PrintRunResult::Busy);
+  EXPECT_EQ(run.SpeedButton3Click(RunController::Ticket(), &company_), PrintRunResult::Busy);
+  {
+    const RunController::Ticket held = activities_.start(Activity::Check);
+    const RunController::Ticket refused = activities_.start(Activity::Run);
+    EXPECT_EQ(run.SpeedButton3Click(refused, &company_), PrintRunResult::Busy);
+  }
+  EXPECT_TRUE(reports.jobs.empty());
+  EXPECT_TRUE(messages_.entries.empty());
+  EXPECT_FALSE(window_.panelVisible);
+  EXPECT_EQ(queued("RT01"), 2);
+
+  const RunController::Ticket granted = activities_.start(Activity::Run);
+  ASSERT_TRUE(granted);
+  EXPECT_EQ(run.SpeedButton3Click(granted, &company_), PrintRunResult::Printed);
+  EXPECT_EQ(reports.jobs.size(), 1u);
+  EXPECT_EQ(queued("RT01"), 0);
+}
+
 TEST_F(PrintRunTest, PrefixWithAQuoteSelectsItsFormatAndItsLabels) {
   build(QStringLiteral(
             "INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_NOM, PREF_ACTIVO) "
