@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,20 @@ void writeFile(const QString& path, const QString& text) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
   file.write(text.toUtf8());
+}
+
+bool acceptsConnections(const QString& socketPath) {
+  const QByteArray path = QFile::encodeName(socketPath);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (static_cast<size_t>(path.size()) >= sizeof address.sun_path) return false;
+  std::copy(path.begin(), path.end(), address.sun_path);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool connected =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return connected;
 }
 
 QString readFile(const QString& path) {
@@ -89,7 +105,9 @@ CupsServer::CupsServer() {
   pid_ = pid;
   QElapsedTimer waited;
   waited.start();
-  while (!QFileInfo::exists(socketPath())) {
+  // The socket's file exists once it is bound, a moment before the scheduler listens on it: a
+  // client connecting in between is refused. Ready once a connection is taken.
+  while (!acceptsConnections(socketPath())) {
     int status = 0;
     if (::waitpid(pid, &status, WNOHANG) == pid) {
       pid_ = 0;
@@ -117,8 +135,10 @@ QString CupsServer::runTool(const QString& tool, const QStringList& arguments) {
   process.start(tool, QStringList{QStringLiteral("-h"), socketPath()} + arguments);
   process.waitForFinished(30000);
   const QString output = QString::fromUtf8(process.readAllStandardOutput());
-  EXPECT_EQ(process.exitCode(), 0) << tool.toStdString() << ' ' << arguments.join(' ').toStdString()
-                                   << ": " << process.readAllStandardError().toStdString();
+  EXPECT_EQ(process.exitCode(), 0)
+      << tool.toStdString() << ' ' << arguments.join(' ').toStdString() << ": "
+      << process.readAllStandardError().toStdString() << "\nscheduler's log:\n"
+      << readFile(directory() + "/log/error_log").right(2000).toStdString();
   return output;
 }
 
