@@ -10,7 +10,6 @@ namespace radevore::print {
 namespace {
 
 // The scheduler is asked between the drawing and the hand-over, and after the commit.
-constexpr std::chrono::milliseconds kAskTimeout{10000};
 
 // Labels mixed one by one and added: a run of them is found by a sliding sum.
 quint64 mixed(quint64 label) {
@@ -102,13 +101,14 @@ std::vector<int> forsakenHeldJobs(const std::vector<report::HeldJob>& held, cons
   return found;
 }
 
-QStringList releaseForsakenHeldJobs(const QString& prefix, const std::vector<quint64>& fetched) {
+QStringList releaseForsakenHeldJobs(const QString& prefix, const std::vector<quint64>& fetched,
+                                    std::chrono::milliseconds limit) {
   QStringList infos;
-  const auto held = report::heldLabelJobs(kAskTimeout);
+  const auto held = report::heldLabelJobs(limit);
   if (!held) return infos;
   const qint64 now = QDateTime::currentSecsSinceEpoch();
   for (const int jobId : forsakenHeldJobs(*held, prefix, fetched, thisProcessIdentity(), now)) {
-    if (report::releaseJob(jobId, kAskTimeout)) {
+    if (report::releaseJob(jobId, limit)) {
       infos << QStringLiteral(
                    "El trabajo %1 de otra estación seguía retenido con sus rótulos ya fuera de "
                    "la cola: se liberó para que se impriman")
@@ -118,14 +118,15 @@ QStringList releaseForsakenHeldJobs(const QString& prefix, const std::vector<qui
   return infos;
 }
 
-TakenOver takeOverHeldJobs(const QString& prefix, const std::vector<quint64>& fingerprint) {
+TakenOver takeOverHeldJobs(const QString& prefix, const std::vector<quint64>& fingerprint,
+                           std::chrono::milliseconds limit) {
   TakenOver taken;
-  const auto held = report::heldLabelJobs(kAskTimeout);
+  const auto held = report::heldLabelJobs(limit);
   // A scheduler that cannot be asked takes no job either: the hand-over fails after this.
   if (!held) return taken;
   for (const int jobId : heldJobsWithLabels(*held, prefix, fingerprint, thisProcessIdentity())) {
-    report::cancelJob(jobId, kAskTimeout);
-    if (report::holdState(jobId, kAskTimeout) == report::HoldState::Cancelled) {
+    report::cancelJob(jobId, limit);
+    if (report::holdState(jobId, limit) == report::HoldState::Cancelled) {
       taken.infos << QStringLiteral(
                          "El trabajo %1 de otra estación quedó retenido sin confirmar sus "
                          "rótulos: se canceló y sus rótulos se imprimen en este trabajo")
@@ -140,19 +141,20 @@ TakenOver takeOverHeldJobs(const QString& prefix, const std::vector<quint64>& fi
   return taken;
 }
 
-HeldDoubt settleHeldDoubt(const InDoubtJob& job, bool printedNow, bool skipped) {
+HeldDoubt settleHeldDoubt(const InDoubtJob& job, bool printedNow, bool skipped,
+                          std::chrono::milliseconds limit) {
   if (job.pdfFile || job.jobId <= 0) return HeldDoubt::Undecided;
-  report::HoldState state = report::holdState(job.jobId, kAskTimeout);
+  report::HoldState state = report::holdState(job.jobId, limit);
   if (state == report::HoldState::Held && printedNow) {
     // Its labels came back and printed in this run: the held copy must not print.
-    report::cancelJob(job.jobId, kAskTimeout);
-    state = report::holdState(job.jobId, kAskTimeout);
+    report::cancelJob(job.jobId, limit);
+    state = report::holdState(job.jobId, limit);
   }
   switch (state) {
     case report::HoldState::Held:
       // Its labels left the queue (with its commit, or with this run's, which skipped them).
-      return report::releaseJob(job.jobId, kAskTimeout) ? HeldDoubt::CommittedLate
-                                                        : HeldDoubt::Unreleased;
+      return report::releaseJob(job.jobId, limit) ? HeldDoubt::CommittedLate
+                                                  : HeldDoubt::Unreleased;
     case report::HoldState::Released:
       // A job is released only once its labels' commit is known.
       return printedNow ? HeldDoubt::Undecided : HeldDoubt::CommittedLate;

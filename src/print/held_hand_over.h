@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <chrono>
 #include <vector>
 
 #include "print/hand_over.h"
@@ -32,7 +33,10 @@ struct TakenOver {
   QStringList infos;
   QStringList notices;
 };
-TakenOver takeOverHeldJobs(const QString& prefix, const std::vector<quint64>& fingerprint);
+// Every request to the scheduler here and below waits at most `limit` (the run's own limit for
+// the scheduler).
+TakenOver takeOverHeldJobs(const QString& prefix, const std::vector<quint64>& fingerprint,
+                           std::chrono::milliseconds limit);
 
 // A held job of another station that has waited this long was forsaken: its station died
 // after its labels' commit, before it released it. Far longer than any commit may take.
@@ -45,7 +49,8 @@ std::vector<int> forsakenHeldJobs(const std::vector<report::HeldJob>& held, cons
                                   qint64 now);
 // Releases them after a committed fetch of the prefix: their labels left the queue with their
 // own commit, and they print. Returns the info lines to log.
-QStringList releaseForsakenHeldJobs(const QString& prefix, const std::vector<quint64>& fetched);
+QStringList releaseForsakenHeldJobs(const QString& prefix, const std::vector<quint64>& fetched,
+                                    std::chrono::milliseconds limit);
 
 // What a run that committed its fetch does about a job in doubt of its own station at the
 // scheduler, by the job's hold.
@@ -58,6 +63,7 @@ enum class HeldDoubt {
 };
 // `printedNow`: this run printed its labels again. `skipped`: its labels came back and this
 // run took them off the queue without printing them.
-HeldDoubt settleHeldDoubt(const InDoubtJob& job, bool printedNow, bool skipped);
+HeldDoubt settleHeldDoubt(const InDoubtJob& job, bool printedNow, bool skipped,
+                          std::chrono::milliseconds limit);
 
 }  // namespace radevore::print

@@ -11,9 +11,6 @@ namespace radevore::print {
 
 namespace {
 
-// Asking about an old job is short work; a scheduler that takes longer is not there.
-constexpr std::chrono::milliseconds kAskTimeout{10000};
-
 bool pdfPublished(const QString& destination) {
   if (destination.endsWith(QStringLiteral(".pdf"))) return QFileInfo::exists(destination);
   // Only the start of the final name was known: "<stamp>-<sequence>.pdf".
@@ -25,10 +22,10 @@ bool pdfPublished(const QString& destination) {
 
 }  // namespace
 
-bool wasHandedOver(const InDoubtJob& job) {
+bool wasHandedOver(const InDoubtJob& job, std::chrono::milliseconds limit) {
   if (job.pdfFile) return pdfPublished(job.destination);
   if (job.jobId <= 0) return false;
-  const report::SchedulerJobAnswer answer = report::schedulerJobState(job.jobId, kAskTimeout);
+  const report::SchedulerJobAnswer answer = report::schedulerJobState(job.jobId, limit);
   if (answer.state == report::SchedulerJobState::NoAnswer) {
     throw Error(QStringLiteral("No se pudo saber si el trabajo %1 llegó a la impresora %2: %3")
                     .arg(job.jobId)
@@ -37,9 +34,9 @@ bool wasHandedOver(const InDoubtJob& job) {
   return answer.state == report::SchedulerJobState::Kept;
 }
 
-bool printedAgainElsewhere(const InDoubtJob& job) {
+bool printedAgainElsewhere(const InDoubtJob& job, std::chrono::milliseconds limit) {
   if (job.pdfFile || job.jobId <= 0) return false;
-  return report::laterJobNamed(job.jobId, job.title, kAskTimeout).value_or(true);
+  return report::laterJobNamed(job.jobId, job.title, limit).value_or(true);
 }
 
 }  // namespace radevore::print

@@ -96,14 +96,17 @@ class FetchedLabels {
 // program dies in between stays in doubt for the next run.
 class JournalledHandOver : public report::HandOverWatch {
  public:
+  // `limit`: how long each request to the scheduler may wait.
   JournalledHandOver(JobRecorder* recorder, report::ReportSystem& reports, HandOverFacts facts,
-                     const FingerprintedRecords& labels, qint64& row, QStringList& notices)
+                     const FingerprintedRecords& labels, qint64& row, QStringList& notices,
+                     std::chrono::milliseconds limit)
       : recorder_(recorder),
         reports_(reports),
         facts_(std::move(facts)),
         labels_(labels),
         rowOfRun_(row),
-        notices_(notices) {
+        notices_(notices),
+        limit_(limit) {
     if (recorder_ != nullptr) reports_.watchHandOver(this);
   }
   ~JournalledHandOver() override {
@@ -124,7 +127,7 @@ class JournalledHandOver : public report::HandOverWatch {
     if (facts_.pdfFile) return;
     // Held until its labels' commit is known; another station's held job with these labels
     // never got its commit, and must not print them as well.
-    const TakenOver taken = takeOverHeldJobs(facts_.prefix, facts_.fingerprint);
+    const TakenOver taken = takeOverHeldJobs(facts_.prefix, facts_.fingerprint, limit_);
     for (const QString& info : taken.infos) qCInfo(lcPrintRun).noquote() << info;
     notices_ << taken.notices;
     attributes_ = {{"job-hold-until", "indefinite"},
@@ -147,7 +150,7 @@ class JournalledHandOver : public report::HandOverWatch {
   // The run's labels are off the queue.
   void committed() {
     if (recorder_ == nullptr || !row_) return;
-    if (accepted_ && !attributes_.isEmpty() && !report::releaseJob(jobId_, kReleaseTimeout)) {
+    if (accepted_ && !attributes_.isEmpty() && !report::releaseJob(jobId_, limit_)) {
       // Stays in doubt: the next run finds it held with its labels gone, and releases it.
       qCWarning(lcPrintRun).noquote()
           << "Job" << jobId_ << "stays held at the scheduler until the next run releases it";
@@ -167,7 +170,7 @@ class JournalledHandOver : public report::HandOverWatch {
   bool accepted_ = false;
   int jobId_ = 0;
   QList<std::pair<QByteArray, QByteArray>> attributes_;
-  static constexpr std::chrono::milliseconds kReleaseTimeout{10000};
+  std::chrono::milliseconds limit_;
 };
 
 // The run's warnings as they become known, told to the run's facts each time: the set-up's, the
@@ -294,7 +297,8 @@ void PrintRun::Job::lookUpWith(db::Transaction& lookups, qint64 priceList) {
 void PrintRun::Job::findJobsInDoubt() {
   if (preview_ || run_.recorder_ == nullptr) return;
   doubts_ = run_.recorder_->inDoubt(prefix_);
-  for (const InDoubtJob& job : doubts_) doubtHandedOver_.push_back(wasHandedOver(job));
+  for (const InDoubtJob& job : doubts_)
+    doubtHandedOver_.push_back(wasHandedOver(job, run_.printers_.requestTimeout()));
 }
 
 PrintRunResult PrintRun::Job::fetchAndPrint() {
@@ -334,7 +338,7 @@ PrintRunResult PrintRun::Job::fetchAndPrint() {
     JournalledHandOver journalled(
         preview_ ? nullptr : run_.recorder_, reports_,
         HandOverFacts{prefix_, run_.finished_.priceList, 0, run_.finished_.title, {}, false, {}},
-        fingerprinted, run_.finished_.journalRow, run_.notices_);
+        fingerprinted, run_.finished_.journalRow, run_.notices_, run_.printers_.requestTimeout());
     const report::ReportOutcome outcome = draw(records, firstArticle, plainCodes, warnings);
     stream.close();
     return endJob(outcome, fetch, journalled, fingerprinted, records, doubts, warnings);
@@ -425,7 +429,8 @@ PrintRunResult PrintRun::Job::endJob(report::ReportOutcome outcome, db::Transact
   journalled.committed();
   run_.settleDoubts(doubts, printed.fingerprint());
   if (run_.recorder_ != nullptr && !run_.pdfFiles_) {
-    for (const QString& info : releaseForsakenHeldJobs(prefix_, printed.fingerprint()))
+    for (const QString& info :
+         releaseForsakenHeldJobs(prefix_, printed.fingerprint(), run_.printers_.requestTimeout()))
       qCInfo(lcPrintRun).noquote() << info;
   }
   tellPrinterStateAfterJob(warnings);
@@ -575,7 +580,8 @@ PrintRun::Doubts PrintRun::skipHandedOverDoubts(const std::vector<InDoubtJob>& d
 void PrintRun::settleDoubts(const Doubts& doubts, const std::vector<quint64>& printed) {
   for (const InDoubtJob& job : doubts.skipped) {
     // Its labels came back and were taken off without printing: a held job prints them now.
-    if (settleHeldDoubt(job, false, true) == HeldDoubt::Unreleased) continue;
+    if (settleHeldDoubt(job, false, true, printers_.requestTimeout()) == HeldDoubt::Unreleased)
+      continue;
     if (recorder_->settle(job.id, Settlement::CommittedLate)) {
       notices_ << QStringLiteral(
                       "El trabajo %1 ya estaba en la impresora: sus %2 rótulos no se "
@@ -589,7 +595,7 @@ void PrintRun::settleDoubts(const Doubts& doubts, const std::vector<quint64>& pr
     const bool printedAgain =
         std::any_of(job.fingerprint.begin(), job.fingerprint.end(),
                     [&](quint64 label) { return printedNow.contains(label); });
-    switch (settleHeldDoubt(job, printedAgain, false)) {
+    switch (settleHeldDoubt(job, printedAgain, false, printers_.requestTimeout())) {
       case HeldDoubt::Unreleased:
         continue;
       case HeldDoubt::NotPrinted:
@@ -610,7 +616,8 @@ void PrintRun::settleDoubts(const Doubts& doubts, const std::vector<quint64>& pr
       case HeldDoubt::Undecided:
         break;
     }
-    if (!printedAgain && job.commitUnanswered && !printedAgainElsewhere(job)) {
+    if (!printedAgain && job.commitUnanswered &&
+        !printedAgainElsewhere(job, printers_.requestTimeout())) {
       // The commit reached the server, which carried it out after the program gave up on it:
       // the labels left the queue once, with their job. (Rolled back instead, they would have
       // gone to another station's job, named after the same first label.)
