@@ -5,12 +5,19 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace radevore::report {
 
 // How long one request to the print scheduler may go without an answer before it is given up.
 inline constexpr std::chrono::milliseconds kCupsTimeout{30000};
+
+// A message of the scheduler's (a request's answer), deleted with its owner; null for none.
+struct IppDeleter {
+  void operator()(ipp_t* message) const { ippDelete(message); }
+};
+using IppMessage = std::unique_ptr<ipp_t, IppDeleter>;
 
 // One connection to the CUPS scheduler the client library is configured for (CUPS_SERVER,
 // client.conf, the local socket), with every request bounded by a timeout: a scheduler that
@@ -26,6 +33,11 @@ class CupsConnection {
 
   // Null when the scheduler could not be reached (none running, connection refused, timeout).
   http_t* http() const { return http_; }
+  // Sends `request` (which the library deletes) to `resource` and returns the answer; null when
+  // none came. cupsLastError() says how the request went.
+  IppMessage send(ipp_t* request, const char* resource) const {
+    return IppMessage(cupsDoRequest(http_, request, resource));
+  }
   bool connected() const { return http_ != nullptr; }
   // A request or the connection itself ran out of time: the scheduler is there but frozen. A
   // local scheduler that turns connections away because its queue of waiting connections is

@@ -32,13 +32,12 @@ int createJob(http_t* http, const QByteArray& queue, const QByteArray& name,
   cupsEncodeOptions2(request, options.count, options.options, IPP_TAG_OPERATION);
   cupsEncodeOptions2(request, options.count, options.options, IPP_TAG_JOB);
   const QByteArray resource = "/printers/" + queue;
-  ipp_t* response = cupsDoRequest(http, request, resource.constData());
+  const IppMessage response(cupsDoRequest(http, request, resource.constData()));
   int job = 0;
   if (response && cupsLastError() <= IPP_STATUS_OK_CONFLICTING) {
-    if (ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
+    if (ipp_attribute_t* id = ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER))
       job = ippGetInteger(id, 0);
   }
-  ippDelete(response);
   return job;
 }
 

@@ -18,7 +18,7 @@ ipp_t* jobRequest(ipp_op_t operation, int jobId) {
 bool sent(std::chrono::milliseconds timeout, ipp_op_t operation, int jobId) {
   CupsConnection connection(timeout);
   if (!connection.connected()) return false;
-  ippDelete(cupsDoRequest(connection.http(), jobRequest(operation, jobId), "/jobs/"));
+  connection.send(jobRequest(operation, jobId), "/jobs/");
   return cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
 }
 
@@ -52,16 +52,16 @@ HoldState holdState(int jobId, std::chrono::milliseconds timeout) {
   const char* const wanted[] = {"job-state", "time-at-processing"};
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
                 wanted);
-  ipp_t* response = cupsDoRequest(connection.http(), request, "/");
+  const IppMessage response = connection.send(request, "/");
   const ipp_status_t status = cupsLastError();
   HoldState answer = HoldState::NoAnswer;
   if (status == IPP_STATUS_ERROR_NOT_FOUND) {
     answer = HoldState::Ended;
   } else if (response != nullptr && status <= IPP_STATUS_OK_CONFLICTING) {
-    ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+    ipp_attribute_t* state = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
     const int value = state ? ippGetInteger(state, 0) : 0;
     // A job never processed has no time of it (no-value).
-    const bool processed = ippFindAttribute(response, "time-at-processing", IPP_TAG_INTEGER);
+    const bool processed = ippFindAttribute(response.get(), "time-at-processing", IPP_TAG_INTEGER);
     if (value == IPP_JSTATE_HELD) {
       answer = HoldState::Held;
     } else if (value == IPP_JSTATE_CANCELED || value == IPP_JSTATE_ABORTED || value == 0) {
@@ -70,7 +70,6 @@ HoldState holdState(int jobId, std::chrono::milliseconds timeout) {
       answer = HoldState::Released;
     }
   }
-  ippDelete(response);
   return answer;
 }
 

@@ -46,10 +46,6 @@ constexpr std::array kReasons{
 constexpr std::array kQuiet{"none", "paused", "connecting-to-device", "moving-to-paused",
                             "cups-waiting-for-job-completed"};
 
-struct IppDeleter {
-  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
-
 QString unreadableText(const QString& printer, const QString& why) {
   return QStringLiteral("No se pudo leer el estado de la impresora \"%1\": %2").arg(printer, why);
 }
@@ -111,7 +107,7 @@ PrinterHealth readPrinterHealth(const QString& printer, std::chrono::millisecond
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                 static_cast<int>(std::size(kWanted)), nullptr, kWanted);
   // The request goes with the call.
-  const std::unique_ptr<ipp_t, IppDeleter> response(cupsDoRequest(connection.http(), request, "/"));
+  const IppMessage response = connection.send(request, "/");
   if (connection.stopped()) return health;
   if (connection.timedOut()) {
     health.unreadable = connection.timeoutText();

@@ -31,19 +31,16 @@ bool forEachListedJob(CupsConnection& connection, const char* whichJobs,
   const std::vector<const char*> names(wanted);
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                 static_cast<int>(names.size()), nullptr, names.data());
-  ipp_t* response = cupsDoRequest(connection.http(), request, "/");
-  if (response == nullptr || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
-    ippDelete(response);
-    return false;
-  }
+  const IppMessage response = connection.send(request, "/");
+  if (response == nullptr || cupsLastError() > IPP_STATUS_OK_CONFLICTING) return false;
   // One group of attributes a job, in no fixed order; groups are apart by a separator.
   ListedJob job;
   const auto endOfJob = [&] {
     if (!job.attributes_.empty()) each(job);
     job.attributes_.clear();
   };
-  for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr;
-       a = ippNextAttribute(response)) {
+  for (ipp_attribute_t* a = ippFirstAttribute(response.get()); a != nullptr;
+       a = ippNextAttribute(response.get())) {
     if (ippGetName(a) == nullptr) {
       endOfJob();
     } else {
@@ -51,7 +48,6 @@ bool forEachListedJob(CupsConnection& connection, const char* whichJobs,
     }
   }
   endOfJob();
-  ippDelete(response);
   return true;
 }
 

@@ -20,19 +20,19 @@ SchedulerJobAnswer schedulerJobState(int jobId, std::chrono::milliseconds timeou
   static const char* const kWanted[] = {"job-state", "number-of-documents"};
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
                 kWanted);
-  ipp_t* response = cupsDoRequest(connection.http(), request, "/");
+  const IppMessage response = connection.send(request, "/");
   const ipp_status_t status = cupsLastError();
   SchedulerJobAnswer answer;
   if (status == IPP_STATUS_ERROR_NOT_FOUND) {
     // Its history is gone (or it never existed): nothing says it prints.
     answer.state = SchedulerJobState::Dropped;
   } else if (response == nullptr || status > IPP_STATUS_OK_CONFLICTING) {
-    ippDelete(response);
     return noAnswer();
   } else {
-    ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+    ipp_attribute_t* state = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
     const int value = state ? ippGetInteger(state, 0) : 0;
-    ipp_attribute_t* documents = ippFindAttribute(response, "number-of-documents", IPP_TAG_INTEGER);
+    ipp_attribute_t* documents =
+        ippFindAttribute(response.get(), "number-of-documents", IPP_TAG_INTEGER);
     const bool documented = documents == nullptr || ippGetInteger(documents, 0) > 0;
     answer.state = value == IPP_JSTATE_CANCELED || value == IPP_JSTATE_ABORTED || value == 0
                        ? SchedulerJobState::Dropped
@@ -42,7 +42,6 @@ SchedulerJobAnswer schedulerJobState(int jobId, std::chrono::milliseconds timeou
       if (value < IPP_JSTATE_CANCELED) cupsCancelJob2(connection.http(), nullptr, jobId, 0);
     }
   }
-  ippDelete(response);
   return answer;
 }
 
