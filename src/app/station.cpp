@@ -81,6 +81,7 @@ Station::Station(ProgramSession& session, const CommandLine& line, FrontEnd& fro
     run_.recordRunsWith(recorder_);
   }
   start_.onLoggedIn([this] { front_.loggedIn(*this); });
+  start_.onWarning([this](const QString& warning) { front_.warn(warning); });
   core().setCommands(*this);
   // --check: the print triggers (the unattended start's run) check the format instead.
   core().triggersCheck(line.check);

@@ -27,9 +27,16 @@ void UnattendedStart::FormActivate() {
     window_.setCompany(parameters_.value(4));
     window_.core().login();
     window_.choosePrefixByKey(prefix);
-    window_.choosePriceListByKey(parameters_.value(6));
+    const QString priceList = parameters_.value(6);
+    window_.choosePriceListByKey(priceList);
     if (loggedIn_) loggedIn_();
     if (fdm_.nexoraState() == ConnectionState::Open) {
+      // No list is chosen then, and the run takes the configured one: not what was asked for.
+      if (!priceList.isEmpty() && !window_.priceListKey() && warn_) {
+        warn_(QStringLiteral("La empresa %1 no tiene la lista de precios %2 de la línea de "
+                             "órdenes: se imprime con la lista configurada")
+                  .arg(parameters_.value(4), priceList));
+      }
       outcome.kind = UnattendedOutcome::Kind::Ran;
       outcome.result = window_.core().print();
     } else {

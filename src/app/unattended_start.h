@@ -29,6 +29,7 @@ class UnattendedStart {
  public:
   using Finished = std::function<void(const UnattendedOutcome&)>;
   using LoggedIn = std::function<void()>;
+  using Warn = std::function<void(const QString&)>;
 
   // `parameters`: the positional parameters, position 0 the program.
   UnattendedStart(StationForm& window, Fdm& fdm, QStringList parameters, Finished finished = {});
@@ -36,6 +37,9 @@ class UnattendedStart {
   void FormActivate();
   // Called once the login of the start has succeeded or failed, before its print run.
   void onLoggedIn(LoggedIn loggedIn) { loggedIn_ = std::move(loggedIn); }
+  // Told what of the command line the company could not take (a price list it does not have),
+  // before the print run.
+  void onWarning(Warn warn) { warn_ = std::move(warn); }
   bool done() const { return done_; }
 
  private:
@@ -44,6 +48,7 @@ class UnattendedStart {
   QStringList parameters_;
   Finished finished_;
   LoggedIn loggedIn_;
+  Warn warn_;
   bool done_ = false;
 };
 

@@ -77,6 +77,7 @@ class UnattendedStartTest : public ::testing::Test {
     UnattendedOutcome outcome;
     UnattendedStart unattended(*window_, fdm_, parameters,
                                [&](const UnattendedOutcome& o) { outcome = o; });
+    unattended.onWarning([this](const QString& warning) { warnings_ << warning; });
     unattended.FormActivate();
     unattended.FormActivate();  // a later activation repeats nothing
     return outcome;
@@ -95,6 +96,7 @@ class UnattendedStartTest : public ::testing::Test {
   testing::FunctionCommands commands_;
   std::unique_ptr<Tflabrions> window_;
   std::vector<RunSeen> runs_;
+  QStringList warnings_;
 };
 
 TEST_F(UnattendedStartTest, SixParametersLogInChooseAndPrintOnce) {
@@ -110,6 +112,7 @@ TEST_F(UnattendedStartTest, SixParametersLogInChooseAndPrintOnce) {
   EXPECT_EQ(runs_[0].prefix, "RT02");
   EXPECT_EQ(runs_[0].priceListText, "MAYORISTAS");
   EXPECT_EQ(runs_[0].priceListKey, 12);
+  EXPECT_TRUE(warnings_.isEmpty()) << warnings_.join('\n').toStdString();
 }
 
 TEST_F(UnattendedStartTest, UnknownPrefixAndPriceListChooseNothing) {
@@ -119,6 +122,9 @@ TEST_F(UnattendedStartTest, UnknownPrefixAndPriceListChooseNothing) {
   EXPECT_EQ(runs_[0].prefix, "");
   EXPECT_EQ(runs_[0].priceListText, "");
   EXPECT_EQ(runs_[0].priceListKey, std::nullopt);
+  // The run takes the configured list: said before it, and said once.
+  EXPECT_EQ(warnings_, QStringList{"La empresa 001 no tiene la lista de precios 99 de la línea de "
+                                   "órdenes: se imprime con la lista configurada"});
 }
 
 TEST_F(UnattendedStartTest, FourParametersStartInteractively) {
