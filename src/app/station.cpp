@@ -4,12 +4,12 @@
 #include <QTimer>
 #include <chrono>
 
+#include "app/connected_run.h"
 #include "app/console_text.h"
 #include "app/currency_locale.h"
 #include "app/front_end.h"
 #include "app/installation_faces.h"
 #include "app/missing_password.h"
-#include "app/outage_notices.h"
 #include "app/program_session.h"
 #include "core/error.h"
 #include "print/job_reprint.h"

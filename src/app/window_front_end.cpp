@@ -2,8 +2,8 @@
 
 #include "app/console_text.h"
 #include "app/main_window.h"
-#include "app/outage_notices.h"
 #include "app/station.h"
+#include "app/window_outage_box.h"
 
 namespace radevore::app {
 

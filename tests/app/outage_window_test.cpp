@@ -6,10 +6,11 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "app/connected_run.h"
 #include "app/connection_keeper.h"
 #include "app/data_module.h"
 #include "app/main_window.h"
-#include "app/outage_notices.h"
+#include "app/window_outage_box.h"
 #include "app_fixture.h"
 #include "print/print_run.h"
 #include "report/print_service.h"
