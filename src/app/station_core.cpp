@@ -1,6 +1,7 @@
 #include "app/station_core.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <algorithm>
 
 #include "app/data_module.h"
@@ -44,7 +45,10 @@ print::PrintRunResult StationCore::print() {
   if (commands_ == nullptr) return print::PrintRunResult::NothingToPrint;
   if (triggersCheck_) return checkFormat();
   // Refused by the run controller behind the command while anything else runs.
+  QElapsedTimer clock;
+  clock.start();
   const print::PrintRunResult result = commands_->print();
+  if (result != print::PrintRunResult::Busy) emit ran(result, clock.elapsed());
   afterActivity();
   // Other programs (a --reprint, another station of this user) write the journal too; this
   // run's own job is written once the run has returned, and listed then.
@@ -138,6 +142,7 @@ void StationCore::showLastRun(const RunSummary& summary) {
   StationStatus next = status_;
   next.lastRun = line;
   publish(std::move(next));
+  emit lastRunShown(summary);
 }
 
 void StationCore::showConnectionLost(const QString& error) {

@@ -1,0 +1,260 @@
+// The service's web console seen from a client: the built program against a private Firebird
+// server, printing into PDF files, asked through its HTTP API and by raw bytes no client library
+// would send.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QRegularExpression>
+#include <iostream>
+
+#include "support/firebird_server.h"
+#include "support/http_client.h"
+#include "support/label_ledger.h"
+#include "support/pdf_probe.h"
+#include "support/program_process.h"
+#include "support/served_installation.h"
+
+namespace radevore::testing {
+namespace {
+
+constexpr int kWait = 120000;  // ms; generous, the machine is shared
+
+class WebConsoleRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.available()) << server_.reason().toStdString();
+    served_.emplace(server_, QStringLiteral("web"), queueLabelsSql(1, 6));
+    queued_ = queuedCodes(served_->companyOnServer());
+    ASSERT_EQ(queued_.size(), 6);
+  }
+
+  // The service with its console on a port the system picks; waits for its first job.
+  void startService(ProgramProcess& program) {
+    program.setEnvironment(QStringLiteral("ISC_PASSWORD"), server_.password());
+    program.setEnvironment(QStringLiteral("XDG_STATE_HOME"), state_.path());
+    program.start({"--service", "--interval", "3600", "--pdf", out_.path(), "--http", "127.0.0.1:0",
+                   served_->serverText, "SYSDBA", "", "001", "RT01", "4"});
+    static const QRegularExpression listening(
+        QStringLiteral("Consola web en http://127\\.0\\.0\\.1:(\\d+)/"));
+    ASSERT_TRUE(program.waitForStandardError(
+        [](const QString& log) { return listening.match(log).hasMatch(); }, kWait))
+        << program.standardError().toStdString();
+    port_ = listening.match(program.standardError()).captured(1).toInt();
+    base_ = QStringLiteral("http://127.0.0.1:%1").arg(port_);
+    ASSERT_TRUE(waitUntil([&] { return printedCodes(out_.path()).size() == 6; }, kWait))
+        << program.standardError().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return jobs().value("total").toInt() == 1; }, kWait))
+        << program.standardError().toStdString();
+  }
+
+  QJsonObject jobs() { return httpRequest("GET", base_ + "/api/jobs").json(); }
+
+  // The page's token, as the page carries it for its buttons.
+  QByteArray pageToken() {
+    const HttpAnswer page = httpRequest("GET", base_ + "/");
+    static const QRegularExpression meta(
+        QStringLiteral("name=\"radevore-token\" content=\"([0-9a-f]+)\""));
+    return meta.match(QString::fromUtf8(page.body)).captured(1).toLatin1();
+  }
+
+  HttpAnswer post(const QString& path, const HttpHeaders& headers) {
+    return httpRequest("POST", base_ + path, headers);
+  }
+
+  FirebirdServer server_;
+  std::optional<ServedInstallation> served_;
+  QStringList queued_;
+  TempDir out_;
+  TempDir state_;
+  int port_ = 0;
+  QString base_;
+};
+
+TEST_F(WebConsoleRun, ShowsStatusAndJobsReprintsAJobAndRunsNow) {
+  ProgramProcess program(served_->installation.root, ProgramProcess::Display::None);
+  ASSERT_NO_FATAL_FAILURE(startService(program));
+
+  const HttpAnswer status = httpRequest("GET", base_ + "/api/status");
+  ASSERT_EQ(status.status, 200) << status.body.toStdString();
+  const QJsonObject facts = status.json();
+  EXPECT_EQ(facts["station"]["company"].toString(), "001");
+  EXPECT_EQ(facts["station"]["prefix"].toString(), "RT01");
+  EXPECT_EQ(facts["station"]["server"].toString(), served_->serverText);
+  EXPECT_TRUE(facts["connection"]["connected"].toBool()) << status.body.toStdString();
+  EXPECT_EQ(facts["lastRun"]["result"].toString(), "printed");
+  EXPECT_EQ(facts["lastRun"]["labels"].toInt(), 6);
+  EXPECT_FALSE(facts["busy"].toBool());
+  EXPECT_FALSE(status.body.contains(server_.password().toUtf8()));
+
+  const QJsonObject first = jobs()["jobs"].toArray().at(0).toObject();
+  EXPECT_EQ(first["labels"].toInt(), 6);
+  EXPECT_EQ(first["outcome"].toString(), "printed");
+  ASSERT_TRUE(first["reprintable"].toBool());
+  const qint64 id = first["id"].toInteger();
+  const QJsonObject detail =
+      httpRequest("GET", base_ + QStringLiteral("/api/jobs/%1").arg(id)).json();
+  const QJsonArray images = detail["pageImages"].toArray();
+  ASSERT_EQ(images.size(), first["pages"].toInt());
+  const HttpAnswer picture = httpRequest("GET", base_ + images.at(0).toString());
+  EXPECT_EQ(picture.status, 200) << picture.body.toStdString();
+  EXPECT_EQ(picture.contentType, "image/png");
+  EXPECT_TRUE(picture.body.startsWith("\x89PNG\r\n\x1a\n"));
+  EXPECT_EQ(httpRequest("GET", base_ + QStringLiteral("/api/jobs/%1/pages/99.png").arg(id)).status,
+            404);
+
+  // Refused: no token, and a page of another site that somehow has it.
+  const QString reprintPath = QStringLiteral("/api/jobs/%1/reprint").arg(id);
+  const QByteArray token = pageToken();
+  ASSERT_FALSE(token.isEmpty());
+  EXPECT_EQ(post(reprintPath, {}).status, 403);
+  EXPECT_EQ(
+      post(reprintPath, {{"X-Radevore-Token", token}, {"Origin", "http://evil.example"}}).status,
+      403);
+  EXPECT_EQ(
+      post(reprintPath, {{"X-Radevore-Token", token}, {"Sec-Fetch-Site", "cross-site"}}).status,
+      403);
+  EXPECT_EQ(pdfFiles(out_.path()).size(), 1);
+  EXPECT_EQ(jobs()["total"].toInt(), 1);
+
+  const HttpAnswer reprinted = post(reprintPath, {{"X-Radevore-Token", token}});
+  ASSERT_EQ(reprinted.status, 200) << reprinted.body.toStdString();
+  EXPECT_TRUE(reprinted.json()["ok"].toBool());
+  EXPECT_EQ(pdfFiles(out_.path()).size(), 2);
+  const QJsonObject newest = jobs()["jobs"].toArray().at(0).toObject();
+  EXPECT_EQ(newest["outcome"].toString(), "reprint");
+  EXPECT_EQ(newest["labels"].toInt(), 6);
+
+  // Run now: the labels queued since are printed at once, not at the next tick an hour away.
+  queueLabels(served_->companyOnServer(), 7, 5);
+  const QStringList before = queuedCodes(served_->companyOnServer());
+  EXPECT_EQ(post("/api/run", {}).status, 403);
+  EXPECT_EQ(queuedCodes(served_->companyOnServer()), before);
+  const HttpAnswer ran = post("/api/run", {{"X-Radevore-Token", token}});
+  ASSERT_EQ(ran.status, 200) << ran.body.toStdString();
+  EXPECT_EQ(ran.json()["result"].toString(), "printed");
+  EXPECT_TRUE(queuedCodes(served_->companyOnServer()).isEmpty());
+  EXPECT_EQ(pdfFiles(out_.path()).size(), 3);
+
+  const QString metrics = QString::fromUtf8(httpRequest("GET", base_ + "/metrics").body);
+  EXPECT_TRUE(metrics.contains("\nradevore_labels_printed_total 11\n")) << metrics.toStdString();
+  EXPECT_TRUE(metrics.contains("\nradevore_runs_total{result=\"printed\"} 2\n"))
+      << metrics.toStdString();
+  EXPECT_TRUE(metrics.contains("\nradevore_outage_seconds_total 0\n")) << metrics.toStdString();
+
+  program.sendSignal(SIGTERM);
+  ASSERT_TRUE(program.waitForExit(5000));
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_FALSE(program.standardError().contains(server_.password()));
+}
+
+TEST_F(WebConsoleRun, MalformedAndOversizedRequestsAreRefusedWhilePrintingGoesOn) {
+  ProgramProcess program(served_->installation.root, ProgramProcess::Display::None);
+  ASSERT_NO_FATAL_FAILURE(startService(program));
+
+  // Bytes that are no request line: the server's parser gives up on them.
+  const QByteArray garbage = rawExchange(port_, QByteArray("\x01\x02 \xff\xfe\r\n\r\n"));
+  EXPECT_TRUE(garbage.startsWith("HTTP/1.1 400")) << garbage.toStdString();
+  const QByteArray oversized = rawExchange(
+      port_, "POST /api/run HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 300000\r\n\r\n" +
+                 QByteArray(300000, 'x'));
+  EXPECT_TRUE(oversized.startsWith("HTTP/1.1 413")) << oversized.left(200).toStdString();
+  const QByteArray longHeader = rawExchange(
+      port_,
+      "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Relleno: " + QByteArray(200000, 'y') + "\r\n\r\n");
+  EXPECT_TRUE(longHeader.startsWith("HTTP/1.1 413")) << longHeader.left(200).toStdString();
+  // A flood is answered, in part, with 429, never with the station's time.
+  int refused = 0;
+  for (int i = 0; i < 200; ++i) {
+    refused += httpRequest("GET", base_ + "/api/status").status == 429 ? 1 : 0;
+  }
+  EXPECT_GT(refused, 0);
+
+  // The station goes on printing: a run asked for after all that prints every queued label.
+  ASSERT_TRUE(
+      waitUntil([&] { return httpRequest("GET", base_ + "/api/status").status == 200; }, kWait));
+  waitUntil([] { return false; }, 3000);  // the bucket fills again
+  queueLabels(served_->companyOnServer(), 7, 5);
+  const HttpAnswer ran = post("/api/run", {{"X-Radevore-Token", pageToken()}});
+  ASSERT_EQ(ran.status, 200) << ran.body.toStdString();
+  EXPECT_EQ(ran.json()["result"].toString(), "printed");
+  QStringList all = queued_;
+  for (int i = 7; i < 12; ++i) all.append(labelCode(i));
+  EXPECT_TRUE(labelBalance(all, printedCodes(out_.path()), queuedCodes(served_->companyOnServer()))
+                  .balanced());
+  EXPECT_TRUE(program.running()) << program.standardError().toStdString();
+}
+
+TEST_F(WebConsoleRun, AnotherMachinesAddressNeedsTheAccessKey) {
+  ProgramProcess refused(served_->installation.root, ProgramProcess::Display::None);
+  refused.setEnvironment(QStringLiteral("ISC_PASSWORD"), server_.password());
+  const Finished without = runToEnd(refused,
+                                    {"--service", "--pdf", out_.path(), "--http", "0.0.0.0:0",
+                                     served_->serverText, "SYSDBA", "", "001", "RT01"},
+                                    kWait);
+  EXPECT_EQ(without.exitCode, 2) << without.err.toStdString();
+  EXPECT_TRUE(without.err.contains("RADEVORE_HTTP_TOKEN")) << without.err.toStdString();
+  EXPECT_TRUE(pdfFiles(out_.path()).isEmpty());
+  EXPECT_EQ(queuedCodes(served_->companyOnServer()), queued_);
+
+  ProgramProcess keyed(served_->installation.root, ProgramProcess::Display::None);
+  keyed.setEnvironment(QStringLiteral("ISC_PASSWORD"), server_.password());
+  keyed.setEnvironment(QStringLiteral("XDG_STATE_HOME"), state_.path());
+  keyed.setEnvironment(QStringLiteral("RADEVORE_HTTP_TOKEN"), QStringLiteral("clave-de-prueba"));
+  keyed.start({"--service", "--interval", "3600", "--pdf", out_.path(), "--http", "0.0.0.0:0",
+               served_->serverText, "SYSDBA", "", "001", "RT01"});
+  static const QRegularExpression listening(QStringLiteral("Consola web en http://[^:]+:(\\d+)/"));
+  ASSERT_TRUE(keyed.waitForStandardError(
+      [](const QString& log) { return listening.match(log).hasMatch(); }, kWait))
+      << keyed.standardError().toStdString();
+  const QString base =
+      QStringLiteral("http://127.0.0.1:%1").arg(listening.match(keyed.standardError()).captured(1));
+  EXPECT_EQ(httpRequest("GET", base + "/api/status").status, 401);
+  EXPECT_EQ(httpRequest("GET", base + "/api/status", {{"Authorization", "Bearer otra"}}).status,
+            401);
+  EXPECT_EQ(httpRequest("GET", base + "/api/status", {{"Authorization", "Bearer clave-de-prueba"}})
+                .status,
+            200);
+  // The key in the page's address becomes a cookie, and the page (after the redirect) is served.
+  const HttpAnswer login = httpRequest("GET", base + "/?clave=clave-de-prueba");
+  EXPECT_EQ(login.status, 200);
+  EXPECT_TRUE(login.body.contains("radevore-token")) << login.body.toStdString();
+}
+
+// The page in a real browser: headless Chromium loads it, sees the station and the job with its
+// page, and its "Reimprimir" button prints the job again. The screenshot stays in the build tree.
+TEST_F(WebConsoleRun, ThePageInABrowserShowsTheJobAndReprintsIt) {
+  if (!QFile::exists("/usr/bin/chromedriver") || !QFile::exists("/usr/bin/chromium")) {
+    GTEST_SKIP() << "chromium and chromium-driver are not installed (scripts/setup installs them)";
+  }
+  ProgramProcess program(served_->installation.root, ProgramProcess::Display::None);
+  ASSERT_NO_FATAL_FAILURE(startService(program));
+  const QJsonObject job = jobs()["jobs"].toArray().at(0).toObject();
+  const qint64 id = job["id"].toInteger();
+  const QString screenshot = RADEVORE_BINARY_DIR "/tests/web_console.png";
+  QFile::remove(screenshot);
+
+  QProcess browser;
+  browser.setProcessChannelMode(QProcess::MergedChannels);
+  browser.start("/usr/bin/python3", {RADEVORE_SOURCE_DIR "/tests/e2e/web_console_browser.py",
+                                     base_ + "/", QString::number(id), screenshot});
+  ASSERT_TRUE(browser.waitForFinished(kWait)) << browser.readAll().toStdString();
+  const QString seen = QString::fromUtf8(browser.readAll());
+  EXPECT_EQ(browser.exitCode(), 0) << seen.toStdString();
+  EXPECT_TRUE(seen.contains("compania 001")) << seen.toStdString();
+  EXPECT_TRUE(seen.contains("prefijo RT01")) << seen.toStdString();
+  EXPECT_TRUE(seen.contains(QStringLiteral("paginas %1\n").arg(job["pages"].toInt())))
+      << seen.toStdString();
+  EXPECT_TRUE(QFile::exists(screenshot));
+  // The reprint went through the station: a second document, and the journal says so.
+  EXPECT_EQ(pdfFiles(out_.path()).size(), 2);
+  EXPECT_EQ(jobs()["jobs"].toArray().at(0).toObject()["outcome"].toString(), "reprint");
+  std::cout << "[ figures ] screenshot " << screenshot.toStdString() << "\n" << seen.toStdString();
+}
+
+}  // namespace
+}  // namespace radevore::testing
