@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
@@ -34,11 +35,12 @@ class WebConsoleRun : public ::testing::Test {
   }
 
   // The service with its console on a port the system picks; waits for its first job.
-  void startService(ProgramProcess& program) {
+  void startService(ProgramProcess& program, const QStringList& options = {}) {
     program.setEnvironment(QStringLiteral("ISC_PASSWORD"), server_.password());
     program.setEnvironment(QStringLiteral("XDG_STATE_HOME"), state_.path());
-    program.start({"--service", "--interval", "3600", "--pdf", out_.path(), "--http", "127.0.0.1:0",
-                   served_->serverText, "SYSDBA", "", "001", "RT01", "4"});
+    program.start(options + QStringList{"--service", "--interval", "3600", "--pdf", out_.path(),
+                                        "--http", "127.0.0.1:0", served_->serverText, "SYSDBA", "",
+                                        "001", "RT01", "4"});
     static const QRegularExpression listening(
         QStringLiteral("Consola web en http://127\\.0\\.0\\.1:(\\d+)/"));
     ASSERT_TRUE(program.waitForStandardError(
@@ -223,6 +225,64 @@ TEST_F(WebConsoleRun, AnotherMachinesAddressNeedsTheAccessKey) {
   const HttpAnswer login = httpRequest("GET", base + "/?clave=clave-de-prueba");
   EXPECT_EQ(login.status, 200);
   EXPECT_TRUE(login.body.contains("radevore-token")) << login.body.toStdString();
+}
+
+// A run asked for through the API meets a database server that stopped answering: the client
+// gets its answer once the request's limit has passed, the labels stay queued, and the station
+// prints them once the server is back.
+TEST_F(WebConsoleRun, RunNowAgainstAFrozenServerAnswersWithinTheLimitAndLeavesTheLabelsQueued) {
+  ProgramProcess program(served_->installation.root, ProgramProcess::Display::None);
+  ASSERT_NO_FATAL_FAILURE(startService(program, {"--db-timeout", "3"}));
+  const QByteArray token = pageToken();
+  queueLabels(served_->companyOnServer(), 7, 5);
+  QStringList all = queued_;
+  for (int i = 7; i < 12; ++i) all.append(labelCode(i));
+
+  server_.freeze();
+  QElapsedTimer clock;
+  clock.start();
+  const HttpAnswer frozen = post("/api/run", {{"X-Radevore-Token", token}});
+  const qint64 waited = clock.elapsed();
+  server_.thaw();
+  ASSERT_EQ(frozen.status, 200) << frozen.body.toStdString();
+  EXPECT_EQ(frozen.json()["result"].toString(), "failed") << frozen.body.toStdString();
+  // Its limit is 3 s a request; a new login after the outage may add two more.
+  EXPECT_LT(waited, 15000);
+  EXPECT_TRUE(labelBalance(all, printedCodes(out_.path()), queuedCodes(served_->companyOnServer()))
+                  .balanced());
+
+  const HttpAnswer back = post("/api/run", {{"X-Radevore-Token", token}});
+  ASSERT_EQ(back.status, 200) << back.body.toStdString();
+  EXPECT_EQ(back.json()["result"].toString(), "printed") << back.body.toStdString();
+  EXPECT_TRUE(queuedCodes(served_->companyOnServer()).isEmpty());
+  EXPECT_TRUE(labelBalance(all, printedCodes(out_.path()), queuedCodes(served_->companyOnServer()))
+                  .balanced());
+  const QString metrics = QString::fromUtf8(httpRequest("GET", base_ + "/metrics").body);
+  EXPECT_TRUE(metrics.contains("\nradevore_runs_total{result=\"failed\"} 1\n"))
+      << metrics.toStdString();
+  std::cout << "[ figures ] run now against a frozen server answered in " << waited << " ms\n";
+}
+
+// The service killed while a run asked for through the API waits on a frozen server: the client
+// is left without an answer (its own limit ends its wait) and no label is lost.
+TEST_F(WebConsoleRun, ServiceKilledDuringARunAskedThroughTheApiLosesNoLabel) {
+  ProgramProcess program(served_->installation.root, ProgramProcess::Display::None);
+  ASSERT_NO_FATAL_FAILURE(startService(program, {"--db-timeout", "30"}));
+  const QByteArray token = pageToken();
+  queueLabels(served_->companyOnServer(), 7, 5);
+  QStringList all = queued_;
+  for (int i = 7; i < 12; ++i) all.append(labelCode(i));
+
+  server_.freeze();
+  const HttpAnswer unanswered =
+      httpRequest("POST", base_ + "/api/run", {{"X-Radevore-Token", token}}, 3000);
+  EXPECT_EQ(unanswered.status, 0);
+  program.sendSignal(SIGKILL);
+  ASSERT_TRUE(program.waitForExit(5000));
+  server_.thaw();
+  const QStringList left = queuedCodes(served_->companyOnServer());
+  EXPECT_EQ(left.size(), 5);
+  EXPECT_TRUE(labelBalance(all, printedCodes(out_.path()), left).balanced());
 }
 
 // The page in a real browser: headless Chromium loads it, sees the station and the job with its
