@@ -171,7 +171,8 @@ QHttpServerResponse HttpConsole::route(const QHttpServerRequest& request) {
     return back;
   }
 
-  const QString refused = refusal(request, post);
+  // The check takes the station's run permission as a run does: the page's token too.
+  const QString refused = refusal(request, post || path == QStringLiteral("/api/check"));
   if (!refused.isEmpty()) {
     return error(refused, refused.startsWith(QStringLiteral("Falta la clave"))
                               ? Status::Unauthorized

@@ -142,6 +142,17 @@ TEST_F(WebConsoleRun, ShowsStatusAndJobsReprintsAJobAndRunsNow) {
   EXPECT_TRUE(queuedCodes(served_->companyOnServer()).isEmpty());
   EXPECT_EQ(pdfFiles(out_.path()).size(), 3);
 
+  // The format check reads the labels waiting now and gives them back.
+  queueLabels(served_->companyOnServer(), 12, 2);
+  const QStringList waiting = queuedCodes(served_->companyOnServer());
+  EXPECT_EQ(httpRequest("GET", base_ + "/api/check").status, 403);
+  const HttpAnswer checked =
+      httpRequest("GET", base_ + "/api/check", {{"X-Radevore-Token", token}});
+  ASSERT_EQ(checked.status, 200) << checked.body.toStdString();
+  EXPECT_EQ(checked.json()["result"].toString(), "previewed") << checked.body.toStdString();
+  EXPECT_FALSE(checked.json()["text"].toString().isEmpty());
+  EXPECT_EQ(queuedCodes(served_->companyOnServer()), waiting);
+
   const QString metrics = QString::fromUtf8(httpRequest("GET", base_ + "/metrics").body);
   EXPECT_TRUE(metrics.contains("\nradevore_labels_printed_total 11\n")) << metrics.toStdString();
   EXPECT_TRUE(metrics.contains("\nradevore_runs_total{result=\"printed\"} 2\n"))

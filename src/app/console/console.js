@@ -144,7 +144,7 @@ document.getElementById('imprimir').addEventListener('click', async () => {
 });
 document.getElementById('revisar').addEventListener('click', async () => {
   try {
-    const outcome = await ask('/api/check');
+    const outcome = await ask('/api/check', {headers: {'X-Radevore-Token': token}});
     text('revision', outcome.text);
   } catch (problem) {
     say(problem.message, false);
