@@ -26,6 +26,10 @@ using Status = QHttpServerResponse::StatusCode;
 
 constexpr int kRequestBurst = 40;
 constexpr int kRequestsPerSecond = 20;
+// A page drawn holds the loop for up to PagePreview::kTimeoutMs: a few in a row, then one a
+// second, so that a client asking for page after page never holds the station for long.
+constexpr int kPictureBurst = 8;
+constexpr int kPicturesPerSecond = 1;
 constexpr int kSearchedJobs = 5000;       // the newest jobs a search looks through
 constexpr int kPrinterTimeoutMs = 2000;   // one request to the scheduler for the status
 constexpr qint64 kPrinterKeptMs = 10000;  // a printer's state is read again after this
@@ -97,7 +101,8 @@ HttpConsole::HttpConsole(Station& station, HttpListen listen, QString accessKey)
       accessKey_(std::move(accessKey)),
       pageToken_(randomToken()),
       guard_(HttpGuard::Limits{}, this),
-      rate_(kRequestBurst, kRequestsPerSecond) {
+      rate_(kRequestBurst, kRequestsPerSecond),
+      pictures_(kPictureBurst, kPicturesPerSecond) {
   clock_.start();
   StationCore& core = station_.core();
   connect(&core, &StationCore::statusChanged, this,
@@ -371,6 +376,15 @@ QHttpServerResponse HttpConsole::pageImage(qint64 id, int page) {
       page > entry->pages) {
     return error(QStringLiteral("No hay página %1 del trabajo %2").arg(page).arg(id),
                  Status::NotFound);
+  }
+  // Not in the middle of a run (whose pages the loop draws between answers), and not faster
+  // than the station can spare.
+  if (!station_.core().activities().idle()) {
+    return error(QStringLiteral("La estación está ocupada; inténtelo de nuevo"), Status::Conflict);
+  }
+  if (!pictures_.take(clock_.elapsed())) {
+    return error(QStringLiteral("Demasiadas páginas pedidas; espere un momento"),
+                 Status::TooManyRequests);
   }
   const PagePreview::Picture picture = previews_.page(entry->document, page);
   if (picture.png.isEmpty()) return error(picture.error, Status::InternalServerError);

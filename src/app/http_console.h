@@ -70,6 +70,7 @@ class HttpConsole : public QAbstractHttpServer {
   quint16 port_ = 0;
   QElapsedTimer clock_;
   RequestRate rate_;
+  RequestRate pictures_;  // pages drawn, which cost the loop far more than an answer
   PagePreview previews_;
   StationCounters counters_;
   bool connected_ = false;

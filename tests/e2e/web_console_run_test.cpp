@@ -271,6 +271,10 @@ TEST_F(WebConsoleRun, RunNowAgainstAFrozenServerAnswersWithinTheLimitAndLeavesTh
   const QString metrics = QString::fromUtf8(httpRequest("GET", base_ + "/metrics").body);
   EXPECT_TRUE(metrics.contains("\nradevore_runs_total{result=\"failed\"} 1\n"))
       << metrics.toStdString();
+  // The outage lasted from the failed run to the login of the next one.
+  static const QRegularExpression outage(
+      QStringLiteral("\nradevore_outage_seconds_total ([0-9.e+-]+)\n"));
+  EXPECT_GT(outage.match(metrics).captured(1).toDouble(), 0.0) << metrics.toStdString();
   std::cout << "[ figures ] run now against a frozen server answered in " << waited << " ms\n";
 }
 
