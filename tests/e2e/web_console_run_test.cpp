@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <iostream>
 
 #include "support/firebird_server.h"
@@ -180,6 +181,14 @@ TEST_F(WebConsoleRun, MalformedAndOversizedRequestsAreRefusedWhilePrintingGoesOn
       port_,
       "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Relleno: " + QByteArray(200000, 'y') + "\r\n\r\n");
   EXPECT_TRUE(longHeader.startsWith("HTTP/1.1 413")) << longHeader.left(200).toStdString();
+  // A client that sends half a request and then nothing holds only its own connection.
+  QTcpSocket slow;
+  slow.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port_));
+  ASSERT_TRUE(slow.waitForConnected(5000));
+  slow.write("GET /api/status HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Lento: ");
+  ASSERT_TRUE(slow.waitForBytesWritten(5000));
+  QElapsedTimer slowClock;
+  slowClock.start();
   // A flood is answered, in part, with 429, never with the station's time.
   int refused = 0;
   for (int i = 0; i < 200; ++i) {
@@ -200,6 +209,10 @@ TEST_F(WebConsoleRun, MalformedAndOversizedRequestsAreRefusedWhilePrintingGoesOn
   EXPECT_TRUE(labelBalance(all, printedCodes(out_.path()), queuedCodes(served_->companyOnServer()))
                   .balanced());
   EXPECT_TRUE(program.running()) << program.standardError().toStdString();
+  // The silent client's connection is closed once it has been silent for 15 s.
+  EXPECT_TRUE(slow.state() == QAbstractSocket::UnconnectedState || slow.waitForDisconnected(30000));
+  EXPECT_GE(slowClock.elapsed(), 14000);
+  EXPECT_TRUE(slow.readAll().isEmpty());
 }
 
 TEST_F(WebConsoleRun, AnotherMachinesAddressNeedsTheAccessKey) {
