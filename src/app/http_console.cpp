@@ -126,6 +126,7 @@ QString HttpConsole::start() {
 }
 
 bool HttpConsole::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+  HttpGuard::answering(socket);
   answer(request).write(makeResponder(request, socket));
   return true;
 }
@@ -157,7 +158,7 @@ QHttpServerResponse HttpConsole::route(const QHttpServerRequest& request) {
   static const QRegularExpression reprintPath(QStringLiteral("^/api/jobs/(\\d{1,18})/reprint$"));
   const QString path = request.url().path();
   const bool post = request.method() == Method::Post;
-  const bool get = request.method() == Method::Get || request.method() == Method::Head;
+  const bool get = request.method() == Method::Get;
   if (!post && !get) return error(QStringLiteral("Método no admitido"), Status::MethodNotAllowed);
 
   // The access key may come once in the page's address; it then goes into a cookie.

@@ -32,6 +32,8 @@ class GuardedSocket : public QTcpSocket {
     connect(this, &QTcpSocket::readyRead, this, [this] { received(); });
   }
 
+  void answering() { idle_.stop(); }
+
   void disconnectFromHost() override {
     if (pending_ > 0 && !refused_) {
       refused_ = true;
@@ -69,6 +71,10 @@ class GuardedSocket : public QTcpSocket {
 };
 
 }  // namespace
+
+void HttpGuard::answering(QTcpSocket* socket) {
+  if (auto* guarded = dynamic_cast<GuardedSocket*>(socket)) guarded->answering();
+}
 
 void HttpGuard::incomingConnection(qintptr descriptor) {
   auto socket = std::make_unique<GuardedSocket>(limits_);

@@ -2,6 +2,8 @@
 
 #include <QTcpServer>
 
+class QTcpSocket;
+
 namespace radevore::app {
 
 // The web console's listening socket with bounds that no client can push past: how many
@@ -22,6 +24,9 @@ class HttpGuard : public QTcpServer {
       : QTcpServer(parent), limits_(limits) {}
 
   int openConnections() const { return open_; }
+  // A request of `socket` is being answered: its silence is the station's, not the client's,
+  // until the answer is written (a run asked for may take a while).
+  static void answering(QTcpSocket* socket);
 
  protected:
   void incomingConnection(qintptr descriptor) override;
