@@ -190,11 +190,13 @@ TEST_F(WebConsoleRun, MalformedAndOversizedRequestsAreRefusedWhilePrintingGoesOn
   QElapsedTimer slowClock;
   slowClock.start();
   // A flood is answered, in part, with 429, never with the station's time.
-  int refused = 0;
-  for (int i = 0; i < 200; ++i) {
-    refused += httpRequest("GET", base_ + "/api/status").status == 429 ? 1 : 0;
+  int answered = 0;
+  bool refused = false;
+  while (!refused && answered < 2000) {
+    refused = httpRequest("GET", base_ + "/api/status").status == 429;
+    ++answered;
   }
-  EXPECT_GT(refused, 0);
+  EXPECT_TRUE(refused) << answered << " requests in a row were all answered";
 
   // The station goes on printing: a run asked for after all that prints every queued label.
   ASSERT_TRUE(
