@@ -9,11 +9,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <iostream>
 
+#include "support/cups_server.h"
 #include "support/firebird_server.h"
 #include "support/http_client.h"
 #include "support/label_ledger.h"
@@ -313,6 +315,60 @@ TEST_F(WebConsoleRun, ServiceKilledDuringARunAskedThroughTheApiLosesNoLabel) {
   const QStringList left = queuedCodes(served_->companyOnServer());
   EXPECT_EQ(left.size(), 5);
   EXPECT_TRUE(labelBalance(all, printedCodes(out_.path()), left).balanced());
+}
+
+// The printer's health as the scheduler tells it: the status names the queue the job went to,
+// stopped and out of paper, and the metrics say so; once the queue is ready again, the next run
+// reads it afresh.
+TEST_F(WebConsoleRun, StatusShowsThePrintersStateAsTheSchedulerTellsIt) {
+  CupsServer& cups = sharedCupsServer();
+  ASSERT_EQ(cups.failure(), QString());
+  const QString queue = QStringLiteral("ConsolaZebra");
+  cups.addZebraQueue(queue);
+  cups.setDefault(queue);
+  cups.runTool(QStringLiteral("cupsdisable"), {queue});
+  cups.runTool(QStringLiteral("lpadmin"),
+               {QStringLiteral("-p"), queue, QStringLiteral("-o"),
+                QStringLiteral("printer-state-reasons=media-empty-error")});
+
+  ProgramProcess program(served_->installation.root, ProgramProcess::Display::None);
+  program.setEnvironment(QStringLiteral("ISC_PASSWORD"), server_.password());
+  program.setEnvironment(QStringLiteral("XDG_STATE_HOME"), state_.path());
+  program.start({"--service", "--interval", "3600", "--http", "127.0.0.1:0", served_->serverText,
+                 "SYSDBA", "", "001", "RT01", "4"});
+  static const QRegularExpression listening(
+      QStringLiteral("Consola web en http://127\\.0\\.0\\.1:(\\d+)/"));
+  ASSERT_TRUE(program.waitForStandardError(
+      [](const QString& log) { return listening.match(log).hasMatch(); }, kWait))
+      << program.standardError().toStdString();
+  base_ = QStringLiteral("http://127.0.0.1:%1")
+              .arg(listening.match(program.standardError()).captured(1));
+  // The stopped queue takes the job and holds it.
+  ASSERT_TRUE(waitUntil([&] { return jobs().value("total").toInt() == 1; }, kWait))
+      << program.standardError().toStdString();
+
+  const QJsonObject stopped = httpRequest("GET", base_ + "/api/status").json();
+  const QJsonObject printer = stopped["printer"].toObject();
+  EXPECT_EQ(printer["name"].toString(), queue) << QJsonDocument(stopped).toJson().toStdString();
+  EXPECT_TRUE(printer["readable"].toBool());
+  EXPECT_TRUE(printer["stopped"].toBool());
+  EXPECT_TRUE(printer["reasons"].toArray().contains(QStringLiteral("media-empty-error")))
+      << QJsonDocument(printer).toJson().toStdString();
+  EXPECT_TRUE(QString::fromUtf8(httpRequest("GET", base_ + "/metrics").body)
+                  .contains("\nradevore_printer_state 1\n"));
+
+  cups.runTool(QStringLiteral("cupsenable"), {queue});
+  cups.runTool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), queue, QStringLiteral("-o"),
+                                           QStringLiteral("printer-state-reasons=none")});
+  const HttpAnswer ran = post("/api/run", {{"X-Radevore-Token", pageToken()}});
+  ASSERT_EQ(ran.status, 200) << ran.body.toStdString();
+  EXPECT_EQ(ran.json()["result"].toString(), "nothing");
+  const QJsonObject ready = httpRequest("GET", base_ + "/api/status").json()["printer"].toObject();
+  EXPECT_FALSE(ready["stopped"].toBool()) << QJsonDocument(ready).toJson().toStdString();
+  EXPECT_TRUE(ready["reasons"].toArray().isEmpty()) << QJsonDocument(ready).toJson().toStdString();
+  EXPECT_TRUE(QString::fromUtf8(httpRequest("GET", base_ + "/metrics").body)
+                  .contains("\nradevore_printer_state 0\n"));
+  EXPECT_TRUE(queuedCodes(served_->companyOnServer()).isEmpty());
 }
 
 // The page in a real browser: headless Chromium loads it, sees the station and the job with its
