@@ -371,6 +371,46 @@ TEST_F(WebConsoleRun, StatusShowsThePrintersStateAsTheSchedulerTellsIt) {
   EXPECT_TRUE(queuedCodes(served_->companyOnServer()).isEmpty());
 }
 
+// The window serves the same console. Its run says what it has to say in boxes that wait for
+// somebody, and is not over until they are closed (here nobody does): meanwhile the console
+// says so and refuses a reprint and a run (409) instead of printing beside it. A stop signal
+// under the box leaves every label printed once or still queued.
+TEST_F(WebConsoleRun, TheWindowServesTheConsoleAndRefusesWhileItsRunWaits) {
+  ProgramProcess program(served_->installation.root, ProgramProcess::Display::Offscreen);
+  program.setEnvironment(QStringLiteral("XDG_STATE_HOME"), state_.path());
+  program.start({"--interval", "3600", "--pdf", out_.path(), "--http", "127.0.0.1:0",
+                 served_->serverText, "SYSDBA", server_.password(), "001", "RT01", "4"});
+  static const QRegularExpression listening(
+      QStringLiteral("Consola web en http://127\\.0\\.0\\.1:(\\d+)/"));
+  ASSERT_TRUE(program.waitForStandardError(
+      [](const QString& log) { return listening.match(log).hasMatch(); }, kWait))
+      << program.standardError().toStdString();
+  base_ = QStringLiteral("http://127.0.0.1:%1")
+              .arg(listening.match(program.standardError()).captured(1));
+  ASSERT_TRUE(waitUntil([&] { return jobs().value("total").toInt() == 1; }, kWait))
+      << program.standardError().toStdString();
+
+  const QJsonObject status = httpRequest("GET", base_ + "/api/status").json();
+  EXPECT_TRUE(status["connection"]["connected"].toBool());
+  EXPECT_EQ(status["station"]["prefix"].toString(), "RT01");
+  ASSERT_TRUE(status["busy"].toBool()) << QJsonDocument(status).toJson().toStdString();
+  const QByteArray token = pageToken();
+  const QJsonObject job = jobs()["jobs"].toArray().at(0).toObject();
+  const qint64 id = job["id"].toInteger();
+  EXPECT_EQ(
+      post(QStringLiteral("/api/jobs/%1/reprint").arg(id), {{"X-Radevore-Token", token}}).status,
+      409);
+  EXPECT_EQ(post("/api/run", {{"X-Radevore-Token", token}}).status, 409);
+  EXPECT_EQ(pdfFiles(out_.path()).size(), 1);
+  EXPECT_EQ(jobs()["total"].toInt(), 1);
+
+  program.sendSignal(SIGTERM);
+  ASSERT_TRUE(program.waitForExit(5000));
+  EXPECT_TRUE(
+      labelBalance(queued_, printedCodes(out_.path()), queuedCodes(served_->companyOnServer()))
+          .balanced());
+}
+
 // The page in a real browser: headless Chromium loads it, sees the station and the job with its
 // page, and its "Reimprimir" button prints the job again. The screenshot stays in the build tree.
 TEST_F(WebConsoleRun, ThePageInABrowserShowsTheJobAndReprintsIt) {
