@@ -317,6 +317,32 @@ TEST_F(WebConsoleRun, ServiceKilledDuringARunAskedThroughTheApiLosesNoLabel) {
   EXPECT_TRUE(labelBalance(all, printedCodes(out_.path()), left).balanced());
 }
 
+// SIGTERM while a run asked for through the API waits on a frozen server: the service ends
+// within its 5 s, and no label is lost.
+TEST_F(WebConsoleRun, StopSignalDuringARunAskedThroughTheApiEndsWithinItsLimit) {
+  ProgramProcess program(served_->installation.root, ProgramProcess::Display::None);
+  ASSERT_NO_FATAL_FAILURE(startService(program, {"--db-timeout", "30"}));
+  const QByteArray token = pageToken();
+  queueLabels(served_->companyOnServer(), 7, 5);
+  QStringList all = queued_;
+  for (int i = 7; i < 12; ++i) all.append(labelCode(i));
+
+  server_.freeze();
+  EXPECT_EQ(httpRequest("POST", base_ + "/api/run", {{"X-Radevore-Token", token}}, 2000).status, 0);
+  QElapsedTimer clock;
+  clock.start();
+  program.sendSignal(SIGTERM);
+  const bool ended = program.waitForExit(5000);
+  const qint64 took = clock.elapsed();
+  server_.thaw();
+  ASSERT_TRUE(ended) << program.standardError().toStdString();
+  EXPECT_LE(took, 5000);
+  EXPECT_TRUE(labelBalance(all, printedCodes(out_.path()), queuedCodes(served_->companyOnServer()))
+                  .balanced());
+  std::cout << "[ figures ] stopped under an API run in " << took << " ms, exit "
+            << program.exitCode() << "\n";
+}
+
 // The printer's health as the scheduler tells it: the status names the queue the job went to,
 // stopped and out of paper, and the metrics say so; once the queue is ready again, the next run
 // reads it afresh.
