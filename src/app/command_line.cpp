@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <cstring>
 
+#include "app/http_listen.h"
+
 #ifndef RADEVORE_VERSION
 #define RADEVORE_VERSION "0"
 #endif
@@ -147,6 +149,13 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                      "trigger's POST_EVENT on the label queue); may be given several times. The "
                      "repeat timer goes on beside it. Not with --once."),
       QStringLiteral("EVENT"));
+  const QCommandLineOption http(
+      QStringLiteral("http"),
+      QStringLiteral("Serves the station's web console (status, jobs, reprint) at ADDRESS:PORT "
+                     "(127.0.0.1 when only PORT is given); another machine's address needs an "
+                     "access key (RADEVORE_HTTP_TOKEN). An empty value serves none. Not with "
+                     "--once or --check."),
+      QStringLiteral("ADDRESS:PORT"));
   const QCommandLineOption preview(
       QStringLiteral("preview"),
       QStringLiteral("With --once and --pdf DIR: draws the labels waiting now into DIR as a PDF "
@@ -171,7 +180,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                      "(its state folder) instead of the user's own."),
       QStringLiteral("NAME"));
   parser.addOptions({help, version, pdf, once, service, preview, check, interval, wakeOn, dbTimeout,
-                     printTimeout, history, reprint, station});
+                     printTimeout, history, reprint, station, http});
   parser.addPositionalArgument(QStringLiteral("positions"),
                                QStringLiteral("The login and the print choices, below."),
                                kPositionsSyntax);
@@ -210,6 +219,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   line.preview = parser.isSet(preview);
   line.check = parser.isSet(check);
   line.wakeOn = wakeEventNames(parser.values(wakeOn));
+  line.http = parser.value(http).trimmed();
   if (parser.isSet(pdf)) {
     line.pdfDirectory = parser.value(pdf);
     if (line.pdfDirectory.isEmpty()) line.error = QStringLiteral("--pdf needs a folder");
@@ -236,6 +246,14 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         QStringLiteral(
             "--wake-on no vale con %1: una ejecución única no espera avisos de la base de datos")
             .arg(line.check ? QStringLiteral("--check") : QStringLiteral("--once"));
+  }
+  if (line.error.isEmpty() && !line.http.isEmpty()) {
+    if (line.once || line.check) {
+      line.error = QStringLiteral("--http no vale con %1: una ejecución única no sirve la consola")
+                       .arg(line.check ? QStringLiteral("--check") : QStringLiteral("--once"));
+    } else {
+      parseHttpListen(line.http, line.error);
+    }
   }
   if (line.error.isEmpty() && (line.once || line.service || line.check) &&
       line.parameter(5).isEmpty()) {

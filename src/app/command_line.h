@@ -30,6 +30,7 @@ namespace radevore::app {
 //   --history [N]: lists the last N print jobs of the job journal (default 20) and ends.
 //   --reprint ID: sends the kept document of job ID again (with --pdf, copies it) and ends.
 //   --station NAME (with --history or --reprint): the journal of the service radevore@NAME.
+//   --http ADDRESS:PORT (service and window): the station's web console; "" serves none.
 //   --help, --version.
 struct CommandLine {
   enum class Action { Run, Help, Version, UsageError, History, Reprint };
@@ -47,6 +48,7 @@ struct CommandLine {
   int printTimeoutSeconds = 30;
   int historyCount = 20;
   qint64 reprintId = 0;
+  QString http;     // --http ADDRESS:PORT; empty: no web console
   QString station;  // --station: the service instance whose journal --history/--reprint read
   QString error;    // the usage error; empty when the line is sound
   QString text;     // what --help or --version print

@@ -1,5 +1,6 @@
 #include "app/front_end.h"
 
+#include "app/console_text.h"
 #include "app/form_values.h"
 
 namespace radevore::app {
@@ -7,6 +8,10 @@ namespace radevore::app {
 std::unique_ptr<StationForm> FrontEnd::makeForm(print::RunController& activities, Fdm& fdm,
                                                 print::UserMessages& messages) {
   return std::make_unique<FormValues>(activities, fdm, messages);
+}
+
+void FrontEnd::tell(const QString& text) {
+  writeText(stderr, text + u'\n');
 }
 
 }  // namespace radevore::app

@@ -36,6 +36,9 @@ class FrontEnd {
   virtual print::UserMessages& messages() = 0;
   // A warning of the installation or of the journal: never a box that waits for somebody.
   virtual void warn(const QString& text) = 0;
+  // News of the program's own, such as where its web console listens: a line on standard
+  // error unless the front end logs it otherwise.
+  virtual void tell(const QString& text);
   // The --wake-on names have been registered on a new login of the company connection.
   virtual void wakeRegistered(const QString& /*names*/) {}
   // The form the station reads its login and choices from, with the station core behind it:

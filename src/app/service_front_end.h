@@ -25,6 +25,7 @@ class ServiceFrontEnd : public FrontEnd {
   void stoppedWithoutWaiting(const QString& text) const override;
   print::UserMessages& messages() override { return log_; }
   void warn(const QString& text) override { log_.warning(text); }
+  void tell(const QString& text) override { log_.info(text); }
   void wakeRegistered(const QString& names) override;
   ConnectionKeeper::Notices outageNotices(StationForm& form) override;
   std::optional<ConnectionKeeper::Choices> choicesAfterLogin() const override;

@@ -175,15 +175,18 @@ print::PrintRunResult Station::checkFormat(const Grant& /*granted*/) {
   try {
     const print::FormatCheckOutcome outcome = checker_.check(&fdm_.Nexora);
     if (!outcome.message.isEmpty()) {
+      lastCheckText_ = outcome.message;
       messages_.showMessage(outcome.message);
       return print::PrintRunResult::NoFormat;
     }
     checkStatus_ = outcome.findings.isEmpty() ? 0 : 1;
-    front_.showCheck(
+    lastCheckText_ =
         outcome.findings.isEmpty()
             ? QStringLiteral("El formato del prefijo %1 no tiene problemas.").arg(form_->prefix())
-            : outcome.findings.join(u'\n'));
+            : outcome.findings.join(u'\n');
+    front_.showCheck(lastCheckText_);
   } catch (const Error& e) {
+    lastCheckText_ = e.text();
     messages_.showError(e.text());
     return print::PrintRunResult::Failed;
   }

@@ -49,6 +49,10 @@ class Station : public StationCommands {
   JournalRecorder& recorder() { return recorder_; }
   ConnectionKeeper& keeper() { return keeper_; }
   UnattendedStart& unattendedStart() { return start_; }
+  const report::QtPrintService& printers() const { return printers_; }
+  // What the last format check said: its findings one a line, the line that it found none, or
+  // why it could not check.
+  const QString& lastCheckText() const { return lastCheckText_; }
   // The window lists the journal's last jobs (read after every run and reprint).
   void listJobs(bool list) { listJobs_ = list; }
 
@@ -83,6 +87,7 @@ class Station : public StationCommands {
   print::FormatCheckRun checker_;
   UnattendedStart start_;
   bool listJobs_ = false;
+  QString lastCheckText_;
   int checkStatus_ = 1;
   bool stoppedDuringJob_ = false;
   // --wake-on; last, so that its registration is cancelled while the connection is still there.

@@ -1,6 +1,7 @@
 #include "app/station_core.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <algorithm>
 
 #include "app/data_module.h"
@@ -44,13 +45,16 @@ print::PrintRunResult StationCore::print() {
   if (commands_ == nullptr) return print::PrintRunResult::NothingToPrint;
   if (triggersCheck_) return checkFormat();
   print::PrintRunResult result;
+  QElapsedTimer clock;
   {
     // A trigger while anything else runs (a tick or F2 handled inside a run's message box) is
     // dropped; the next tick comes soon.
     const print::RunController::Ticket granted = activities_.start(print::Activity::Run);
     if (!granted) return print::PrintRunResult::Busy;
+    clock.start();
     result = commands_->print(granted);
   }
+  emit ran(result, clock.elapsed());
   afterActivity();
   // Other programs (a --reprint, another station of this user) write the journal too; this
   // run's own job is written once the run has returned, and listed then.
@@ -147,6 +151,7 @@ void StationCore::showLastRun(const RunSummary& summary) {
   StationStatus next = status_;
   next.lastRun = line;
   publish(std::move(next));
+  emit lastRunShown(summary);
 }
 
 void StationCore::showConnectionLost(const QString& error) {

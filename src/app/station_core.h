@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/login.h"
+#include "app/run_summary.h"
 #include "app/station_commands.h"
 #include "app/station_status.h"
 #include "print/job_reprint.h"
@@ -87,6 +88,10 @@ class StationCore : public QObject {
   void loggedIn();
   // A run or a reprint has ended: the journal may list a new job.
   void jobsChanged();
+  // A print trigger has ended in `result` after `milliseconds` (not for a dropped one).
+  void ran(radevore::print::PrintRunResult result, qint64 milliseconds);
+  // What the status now says of the last run.
+  void lastRunShown(const radevore::app::RunSummary& summary);
 
  private:
   void showConnection();

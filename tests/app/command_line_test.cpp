@@ -343,5 +343,55 @@ INSTANTIATE_TEST_SUITE_P(
                       WakeOnCase{"Missing", {"p", "--wake-on"}, A::UsageError, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct HttpCase {
+  const char* name;
+  QStringList arguments;
+  CommandLine::Action action;
+  QString http;  // as read
+};
+
+void PrintTo(const HttpCase& c, std::ostream* os) {
+  *os << c.name << " " << radevore::testing::printable(c.arguments);
+}
+
+class CommandLineHttp : public ::testing::TestWithParam<HttpCase> {};
+
+TEST_P(CommandLineHttp, ReadsTheConsolesAddressWhereAStationStaysUp) {
+  const HttpCase& c = GetParam();
+  const CommandLine line = parseCommandLine(c.arguments);
+  EXPECT_EQ(line.action, c.action) << line.error.toStdString();
+  EXPECT_EQ(line.http, c.http);
+  if (c.action == A::UsageError) {
+    EXPECT_TRUE(line.error.contains("--http")) << line.error.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Http, CommandLineHttp,
+    ::testing::Values(
+        HttpCase{"None", {"p"}, A::Run, ""},
+        HttpCase{"Window", {"p", "--http", "8631"}, A::Run, "8631"},
+        HttpCase{"Service",
+                 {"p", "--service", "--http=127.0.0.1:8631", "s", "u", "k", "001", "RT01"},
+                 A::Run,
+                 "127.0.0.1:8631"},
+        // The station file's variable left empty: no console.
+        HttpCase{"EmptyServesNone",
+                 {"p", "--service", "--http=", "s", "u", "k", "001", "RT01"},
+                 A::Run,
+                 ""},
+        HttpCase{"NoAddress", {"p", "--http", "tienda:80"}, A::UsageError, "tienda:80"},
+        HttpCase{
+            "PortTooLarge", {"p", "--http", "127.0.0.1:70000"}, A::UsageError, "127.0.0.1:70000"},
+        HttpCase{"OnceRefused",
+                 {"p", "--once", "--http", "8631", "s", "u", "k", "001", "RT01"},
+                 A::UsageError,
+                 "8631"},
+        HttpCase{"CheckRefused",
+                 {"p", "--check", "--http", "8631", "s", "u", "k", "001", "RT01"},
+                 A::UsageError,
+                 "8631"}),
+    [](const ::testing::TestParamInfo<HttpCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace radevore::app

@@ -245,7 +245,8 @@ TEST(ServiceUnit, EnvironmentFileCarriesEveryOptionOfTheService) {
   for (const QString& line : unit.split(u'\n')) {
     if (line.startsWith("ExecStart=")) execLine = line;
   }
-  for (const char* option : {"--interval", "--wake-on", "--db-timeout", "--print-timeout"}) {
+  for (const char* option :
+       {"--interval", "--wake-on", "--db-timeout", "--print-timeout", "--http"}) {
     EXPECT_TRUE(execLine.contains(QLatin1String(option)))
         << option << ": " << execLine.toStdString();
   }
