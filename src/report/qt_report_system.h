@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
+#include "report/job_destination.h"
+#include "report/pdf_folder_destination.h"
 #include "report/print_service.h"
 #include "report/qt_report_canvas.h"
 #include "report/report_system.h"
@@ -31,7 +34,9 @@ class QtReportSystem : public ReportSystem {
 
   // Every PDF file's name starts with `prefix` (a preview's files tell themselves apart from
   // printed jobs).
-  void nameFilesWith(const QString& prefix) { fileNamePrefix_ = prefix; }
+  void nameFilesWith(const QString& prefix) {
+    if (folder_) folder_->nameFilesWith(prefix);
+  }
   // The file the last job wrote to the PDF directory; "" before any.
   const QString& lastPdfPath() const { return lastPdfPath_; }
   // The installation's bar-code and Windows faces, for every job from now on.
@@ -44,12 +49,11 @@ class QtReportSystem : public ReportSystem {
 
  private:
   const PrintService& service_;
-  std::optional<PdfDirectory> pdfDirectory_;
+  std::unique_ptr<JobDestination> destination_;
+  PdfFolderDestination* folder_ = nullptr;  // the destination, when jobs are PDF files
   PrinterChoice choice_;
   FaceTable faces_;
-  int pdfSequence_ = 0;
   QString lastPdfPath_;
-  QString fileNamePrefix_;
   bool running_ = false;
   std::function<void(const HandedOverJob&)> handedOver_;
   HandOverWatch* watch_ = nullptr;
