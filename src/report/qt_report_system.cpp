@@ -2,12 +2,14 @@
 
 #include "core/reentry_guard.h"
 #include "report/job_drawing.h"
-#include "report/scheduler_destination.h"
 
 namespace radevore::report {
 
-QtReportSystem::QtReportSystem(const PrintService& service)
-    : service_(service), destination_(std::make_unique<SchedulerDestination>(service)) {}
+QtReportSystem::QtReportSystem(const PrintService& service) : service_(service) {
+  auto scheduler = std::make_unique<SchedulerDestination>(service);
+  scheduler_ = scheduler.get();
+  destination_ = std::move(scheduler);
+}
 
 QtReportSystem::QtReportSystem(const PrintService& service, PdfDirectory directory)
     : service_(service) {

@@ -8,6 +8,7 @@
 #include "report/print_service.h"
 #include "report/qt_report_canvas.h"
 #include "report/report_system.h"
+#include "report/scheduler_destination.h"
 
 namespace radevore::report {
 
@@ -34,6 +35,10 @@ class QtReportSystem : public ReportSystem {
 
   // Every PDF file's name starts with `prefix` (a preview's files tell themselves apart from
   // printed jobs).
+  // Jobs on these queues go as PDF even where the driver takes the printer's raster.
+  void sendPdfTo(const QStringList& queues) {
+    if (scheduler_) scheduler_->sendPdfTo(queues);
+  }
   void nameFilesWith(const QString& prefix) {
     if (folder_) folder_->nameFilesWith(prefix);
   }
@@ -50,7 +55,8 @@ class QtReportSystem : public ReportSystem {
  private:
   const PrintService& service_;
   std::unique_ptr<JobDestination> destination_;
-  PdfFolderDestination* folder_ = nullptr;  // the destination, when jobs are PDF files
+  PdfFolderDestination* folder_ = nullptr;     // the destination, when jobs are PDF files
+  SchedulerDestination* scheduler_ = nullptr;  // the destination, when jobs go to printers
   PrinterChoice choice_;
   FaceTable faces_;
   QString lastPdfPath_;

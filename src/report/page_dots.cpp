@@ -1,0 +1,41 @@
+#include "report/page_dots.h"
+
+namespace radevore::report {
+
+namespace {
+
+// Qt keeps resolution as dots per metre.
+int dotsPerMetre(int dpi) {
+  return qRound(dpi / 0.0254);
+}
+
+}  // namespace
+
+QImage blankPage(QSize dots, int dpi) {
+  QImage page(dots, QImage::Format_RGB32);
+  page.setDotsPerMeterX(dotsPerMetre(dpi));
+  page.setDotsPerMeterY(dotsPerMetre(dpi));
+  page.fill(Qt::white);
+  return page;
+}
+
+QImage pageDots(const QImage& painted) {
+  const QImage rgb = painted.format() == QImage::Format_RGB32
+                         ? painted
+                         : painted.convertToFormat(QImage::Format_RGB32);
+  QImage dots(rgb.size(), QImage::Format_Mono);
+  dots.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+  dots.setDotsPerMeterX(rgb.dotsPerMeterX());
+  dots.setDotsPerMeterY(rgb.dotsPerMeterY());
+  dots.fill(0);
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    uchar* out = dots.scanLine(y);
+    for (int x = 0; x < rgb.width(); ++x) {
+      if (qGray(in[x]) < 128) out[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
+    }
+  }
+  return dots;
+}
+
+}  // namespace radevore::report
