@@ -19,7 +19,8 @@ class PreviewReportSystem : public ReportSystem {
 
   ReportOutcome RunReport(const Callback& beforePrint, const Callback& print) override;
 
-  // Printers on these queues print PDF even where the driver takes their own dots; on the others
+  // Printers on these queues ("*": all) print PDF even where the driver takes their own dots; on
+  // the others
   // a printer whose driver does is shown in its dots.
   void sendPdfTo(const QStringList& queues) { pdfQueues_ = queues; }
   // The installation's bar-code and Windows faces, for every job from now on.

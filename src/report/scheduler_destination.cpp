@@ -67,7 +67,8 @@ class SchedulerJob : public DestinationJob {
 
 bool printsInDots(const PrinterChoice& choice, const QStringList& pdfQueues) {
   if (!choice.printer || !choice.printer->takesRaster) return false;
-  return !pdfQueues.contains(choice.printer->queue) && !pdfQueues.contains(choice.printer->name);
+  return !pdfQueues.contains(QStringLiteral("*")) && !pdfQueues.contains(choice.printer->queue) &&
+         !pdfQueues.contains(choice.printer->name);
 }
 
 std::unique_ptr<DestinationJob> SchedulerDestination::newJob() {

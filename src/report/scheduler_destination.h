@@ -6,7 +6,7 @@
 namespace radevore::report {
 
 // A job for the chosen printer is drawn in its own dots: its driver takes raster and its queue is
-// not among those set to take PDF.
+// not among those set to take PDF ("*": all of them).
 bool printsInDots(const PrinterChoice& choice, const QStringList& pdfQueues);
 
 // Every job goes to the chosen printer's queue of the print scheduler: in the printer's own dots
@@ -17,7 +17,7 @@ class SchedulerDestination : public JobDestination {
 
   std::unique_ptr<DestinationJob> newJob() override;
 
-  // The queues that take PDF jobs whatever their driver takes.
+  // The queues that take PDF jobs whatever their driver takes; "*" stands for every queue.
   void sendPdfTo(const QStringList& queues) { pdfQueues_ = queues; }
 
  private:

@@ -8,7 +8,6 @@
 #include <QSet>
 
 #include "pdf_probe.h"
-#include "raster_pages.h"
 
 namespace radevore::testing {
 
@@ -102,11 +101,6 @@ QStringList queueNumberedLabels(db::Attachment& company, const QString& prefix, 
 QStringList printedArticles(const QStringList& pdfFiles) {
   QStringList codes;
   for (const QString& file : pdfFiles) {
-    // A job in the printer's own dots carries no text: its symbols are read off its pages.
-    if (isRaster(file)) {
-      codes << code39InRaster(file);
-      continue;
-    }
     for (const PdfWord& word : pdfWords(file)) {
       if (word.text.size() > 2 && word.text.startsWith(u'*') && word.text.endsWith(u'*')) {
         codes << word.text.mid(1, word.text.size() - 2);

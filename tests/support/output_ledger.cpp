@@ -10,7 +10,6 @@
 
 #include "db/attachment.h"
 #include "db/row_set.h"
-#include "support/raster_pages.h"
 
 namespace radevore::testing {
 
@@ -147,18 +146,11 @@ ProgramEnd LedgerInstallation::run(const QStringList& arguments, const QString& 
 }
 
 QStringList codesInPdf(const QString& pdf) {
-  static const QRegularExpression code(QStringLiteral(R"(\b[A-Z]\d{5}\b)"));
-  QStringList codes;
-  // A job in the printer's own dots carries no text: its labels' symbols are read instead.
-  if (isRaster(pdf)) {
-    for (const QString& symbol : code39InRaster(pdf)) {
-      if (code.match(symbol).hasMatch()) codes << symbol;
-    }
-    return codes;
-  }
   QProcess process;
   process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
   process.waitForFinished(600000);
+  static const QRegularExpression code(QStringLiteral(R"(\b[A-Z]\d{5}\b)"));
+  QStringList codes;
   const QString text = QString::fromUtf8(process.readAllStandardOutput());
   for (auto it = code.globalMatch(text); it.hasNext();) codes << it.next().captured(0);
   return codes;

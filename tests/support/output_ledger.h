@@ -64,8 +64,7 @@ class LedgerInstallation {
   std::optional<QString> tmpdir_ = tempDir();
 };
 
-// The article codes printed in a job's document (every word made of a capital letter and five
-// digits); for a document in the printer's own dots, its Code 39 symbols of that form.
+// The article codes printed in a PDF (every word made of a capital letter and five digits).
 QStringList codesInPdf(const QString& pdf);
 
 }  // namespace radevore::testing

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 namespace radevore::testing {
 
@@ -37,23 +35,6 @@ std::vector<RasterPage> rasterPages(const QString& path) {
   if (raster) cupsRasterClose(raster);
   ::close(fd);
   return pages;
-}
-
-QStringList code39InRaster(const QString& path) {
-  QTemporaryDir dir;
-  QStringList arguments{QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
-                        QStringLiteral("-Scode39.enable")};
-  int page = 0;
-  for (const RasterPage& each : rasterPages(path)) {
-    const QString png = dir.filePath(QStringLiteral("p%1.png").arg(++page, 6, 10, QChar(u'0')));
-    if (!each.dots.save(png)) return {};
-    arguments << png;
-  }
-  if (page == 0) return {};
-  QProcess zbar;
-  zbar.start(QStringLiteral("zbarimg"), arguments);
-  if (!zbar.waitForFinished(600000)) zbar.kill();
-  return QString::fromUtf8(zbar.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 bool isRaster(const QString& path) {

@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QString>
-#include <QStringList>
 #include <vector>
 
 namespace radevore::testing {
@@ -21,10 +20,6 @@ struct RasterPage {
 // The pages of a 1-bit black CUPS raster file (a job document as the scheduler received it).
 // Empty when the file is not one.
 std::vector<RasterPage> rasterPages(const QString& path);
-
-// The Code 39 symbols the printer prints from a raster file, as zbarimg reads them off its pages,
-// page by page.
-QStringList code39InRaster(const QString& path);
 
 // True when the file starts as a CUPS raster stream does.
 bool isRaster(const QString& path);
