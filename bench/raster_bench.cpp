@@ -114,7 +114,13 @@ Path printOn(testing::CupsServer& cups, const QString& queue, bool asPdf, int la
   cups.completedJobs(queue, 1, 3600000);
   path.completedMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
   path.bytes = QFileInfo(QStringLiteral("%1/out/%2.zpl").arg(cups.directory(), queue)).size();
-  path.filterSeconds = filterSeconds(cups.errorLogPath(), job);
+  // The scheduler logs a filter's end after the job's page log line: give it a moment.
+  for (int wait = 0; wait < 50; ++wait) {
+    path.filterSeconds = filterSeconds(cups.errorLogPath(), job);
+    if (!path.filterSeconds.empty() && path.filterSeconds.count(QStringLiteral("rastertolabel")))
+      break;
+    QThread::msleep(100);
+  }
   return path;
 }
 

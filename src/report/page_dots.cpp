@@ -1,8 +1,12 @@
 #include "report/page_dots.h"
 
+#include <algorithm>
+
 namespace radevore::report {
 
 namespace {
+
+constexpr QRgb kWhite = 0xffffffffu;
 
 // Qt keeps resolution as dots per metre.
 int dotsPerMetre(int dpi) {
@@ -28,11 +32,20 @@ QImage pageDots(const QImage& painted) {
   dots.setDotsPerMeterX(rgb.dotsPerMeterX());
   dots.setDotsPerMeterY(rgb.dotsPerMeterY());
   dots.fill(0);
-  for (int y = 0; y < rgb.height(); ++y) {
+  const int width = rgb.width();
+  const int height = rgb.height();
+  for (int y = 0; y < height; ++y) {
     const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
     uchar* out = dots.scanLine(y);
-    for (int x = 0; x < rgb.width(); ++x) {
-      if (qGray(in[x]) < 128) out[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
+    for (int x = 0; x < width; x += 8) {
+      const int end = std::min(x + 8, width);
+      // Most of a label is white paper: eight dots of it need no weighing.
+      QRgb all = kWhite;
+      for (int i = x; i < end; ++i) all &= in[i];
+      if (all == kWhite) continue;
+      for (int i = x; i < end; ++i) {
+        if (qGray(in[i]) < 128) out[i >> 3] |= static_cast<uchar>(0x80 >> (i & 7));
+      }
     }
   }
   return dots;

@@ -98,6 +98,7 @@ TEST_F(RasterPrinter, PrinterPrintsTheProgramsOwnDots) {
     drawLabel(c, QStringLiteral("Arroz Diana 500 g"));
     c.NewPage();
     drawLabel(c, QStringLiteral("Aceite Premier 900 ml"));
+    c.NewPage();  // blank: nothing of the pages before shows through
   };
   const int job = print(queue, false, setUp, draw);
 
@@ -112,16 +113,17 @@ TEST_F(RasterPrinter, PrinterPrintsTheProgramsOwnDots) {
                 },
                 draw),
             ReportOutcome::Printed);
-  ASSERT_EQ(preview.pageCount(), 2);
+  ASSERT_EQ(preview.pageCount(), 3);
 
   const QString document = cups().jobDocument(job);
   ASSERT_TRUE(testing::isRaster(document)) << "the scheduler got no raster";
   const std::vector<testing::RasterPage> sent = testing::rasterPages(document);
   const std::vector<QImage> printed = testing::zplPages(printerData(queue));
-  ASSERT_EQ(sent.size(), 2u);
-  ASSERT_EQ(printed.size(), 2u);
+  ASSERT_EQ(sent.size(), 3u);
+  ASSERT_EQ(printed.size(), 3u);
   QTemporaryDir dir;
-  for (size_t i = 0; i < sent.size(); ++i) {
+  EXPECT_TRUE(testing::sameDots(sent[2].dots, testing::blankDots(sent[2].dots.size())));
+  for (size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(::testing::Message() << "page " << i + 1);
     EXPECT_EQ(sent[i].dpi, 203);
     EXPECT_EQ(sent[i].dots.size(), QSize(812, 406));

@@ -60,20 +60,21 @@ CupsServer::CupsServer(const QString& logLevel) {
                                                        "ErrorLog %1/log/error_log\n"
                                                        "PageLog %1/log/page_log\n")
                                             .arg(d));
-  writeFile(
-      d + "/etc/cupsd.conf",
-      QStringLiteral("Listen %1/cups.sock\n"
-                     "Browsing No\n"
-                     "WebInterface No\n"
-                     "PreserveJobHistory Yes\n"
-                     "PreserveJobFiles Yes\n"
-                     "%2"
-                     "PageLogFormat %p %j %u %T %P %C \"%{job-name}\" %{media}\n"
-                     "<Location />\n  Order allow,deny\n  Allow localhost\n</Location>\n"
-                     "<Location /admin>\n  Order allow,deny\n  Allow localhost\n</Location>\n"
-                     "<Policy default>\n  JobPrivateValues none\n"
-                     "  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
-          .arg(d, logLevel.isEmpty() ? QString() : QStringLiteral("LogLevel %1\n").arg(logLevel)));
+  writeFile(d + "/etc/cupsd.conf",
+            QStringLiteral("Listen %1/cups.sock\n"
+                           "Browsing No\n"
+                           "WebInterface No\n"
+                           "PreserveJobHistory Yes\n"
+                           "PreserveJobFiles Yes\n"
+                           "%2"
+                           "PageLogFormat %p %j %u %T %P %C \"%{job-name}\" %{media}\n"
+                           "<Location />\n  Order allow,deny\n  Allow localhost\n</Location>\n"
+                           "<Location /admin>\n  Order allow,deny\n  Allow localhost\n</Location>\n"
+                           "<Policy default>\n  JobPrivateValues none\n"
+                           "  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
+                .arg(d, logLevel.isEmpty()
+                            ? QString()
+                            : QStringLiteral("LogLevel %1\nMaxLogSize 0\n").arg(logLevel)));
 
   qputenv("CUPS_SERVER", QFile::encodeName(socketPath()));
   const QByteArray conf = QFile::encodeName(d + "/etc/cupsd.conf");

@@ -20,8 +20,8 @@ struct LoggedJob {
 // they first talk to CUPS; so one process uses one scheduler (see sharedCupsServer()).
 class CupsServer {
  public:
-  // `logLevel`: the scheduler's LogLevel ("debug" logs each filter's start and end); its default
-  // when empty.
+  // `logLevel`: the scheduler's LogLevel ("debug" logs each filter's start and end), with a log
+  // that is never rotated; its default when empty.
   explicit CupsServer(const QString& logLevel = {});
   ~CupsServer();
   CupsServer(const CupsServer&) = delete;

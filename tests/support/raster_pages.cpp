@@ -44,6 +44,12 @@ bool isRaster(const QString& path) {
   return start == "RaS2" || start == "RaS3" || start == "2SaR" || start == "3SaR";
 }
 
+QImage blankDots(QSize size) {
+  QImage page(size, QImage::Format_Grayscale8);
+  page.fill(255);
+  return page;
+}
+
 ::testing::AssertionResult sameDots(const QImage& expected, const QImage& actual) {
   const QImage a = expected.convertToFormat(QImage::Format_Grayscale8);
   const QImage b = actual.convertToFormat(QImage::Format_Grayscale8);

@@ -24,6 +24,9 @@ std::vector<RasterPage> rasterPages(const QString& path);
 // True when the file starts as a CUPS raster stream does.
 bool isRaster(const QString& path);
 
+// A page of `size` without a printed dot.
+QImage blankDots(QSize size);
+
 // The two pages have the same size and the same dots; otherwise a failure naming the first dot
 // that differs and how many do.
 ::testing::AssertionResult sameDots(const QImage& expected, const QImage& actual);
