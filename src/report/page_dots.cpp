@@ -34,18 +34,29 @@ QImage pageDots(const QImage& painted) {
   dots.fill(0);
   const int width = rgb.width();
   const int height = rgb.height();
+  const uchar* from = rgb.constBits();
+  const qsizetype fromLine = rgb.bytesPerLine();
+  uchar* to = dots.bits();
+  const qsizetype toLine = dots.bytesPerLine();
   for (int y = 0; y < height; ++y) {
-    const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-    uchar* out = dots.scanLine(y);
+    const auto* in = reinterpret_cast<const QRgb*>(from + y * fromLine);
+    uchar* out = to + y * toLine;
     for (int x = 0; x < width; x += 8) {
-      const int end = std::min(x + 8, width);
+      const int count = std::min(8, width - x);
+      const QRgb* block = in + x;
       // Most of a label is white paper: eight dots of it need no weighing.
       QRgb all = kWhite;
-      for (int i = x; i < end; ++i) all &= in[i];
-      if (all == kWhite) continue;
-      for (int i = x; i < end; ++i) {
-        if (qGray(in[i]) < 128) out[i >> 3] |= static_cast<uchar>(0x80 >> (i & 7));
+      if (count == 8) {
+        all = block[0] & block[1] & block[2] & block[3] & block[4] & block[5] & block[6] & block[7];
+      } else {
+        for (int i = 0; i < count; ++i) all &= block[i];
       }
+      if (all == kWhite) continue;
+      uchar bits = 0;
+      for (int i = 0; i < count; ++i) {
+        if (qGray(block[i]) < 128) bits |= static_cast<uchar>(0x80 >> i);
+      }
+      out[x >> 3] = bits;
     }
   }
   return dots;
