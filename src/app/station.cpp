@@ -10,6 +10,7 @@
 #include "app/front_end.h"
 #include "app/installation_faces.h"
 #include "app/missing_password.h"
+#include "app/pdf_printers.h"
 #include "app/program_session.h"
 #include "core/error.h"
 #include "print/job_reprint.h"
@@ -46,6 +47,8 @@ Station::Station(ProgramSession& session, const CommandLine& line, FrontEnd& fro
       // The installation's bar-code faces (fuentes.cfg) beside the built-in ones, for the jobs
       // and for the run's warnings about faces that print in another family.
       faces_(installationFaces(faceWarnings_)),
+      // The printers that take PDF even where their driver takes the program's own dots.
+      pdfPrinters_(pdfPrinters(faceWarnings_)),
       // Every run that printed, was cancelled or failed goes into the job journal, with the
       // document it printed. A journal that can't be written is said once, never in a box, and
       // the runs go on.
@@ -64,6 +67,7 @@ Station::Station(ProgramSession& session, const CommandLine& line, FrontEnd& fro
   core().setRepeatInterval(line.intervalSeconds * 1000);
   core().acceptEmptyPassword(emptyPasswordLogsIn(line));
   reports_->useFaces(faces_);
+  reports_->sendPdfTo(pdfPrinters_);
   run_.useFaces(faces_);
   checker_.useFaces(faces_);
   run_.writesPdfFiles(!line.pdfDirectory.isEmpty());
@@ -160,6 +164,7 @@ print::PrintRunResult Station::preview(const Grant& granted, report::PreviewPage
   if (report::terminationRequested()) return print::PrintRunResult::Busy;
   report::PreviewReportSystem previews(printers_, pages);
   previews.useFaces(faces_);
+  previews.sendPdfTo(pdfPrinters_);
   const print::PrintRunResult result =
       previewKeepingConnection(granted, keeper_, run_, fdm_, previews);
   if (result == print::PrintRunResult::Busy) return result;

@@ -81,6 +81,7 @@ class Station : public StationCommands {
   print::PrintRun run_;
   QStringList faceWarnings_;
   report::FaceTable faces_;
+  QStringList pdfPrinters_;  // impresoras_pdf.cfg
   print::JobJournal journal_;
   JournalRecorder recorder_;
   RunSummaryCollector summaries_;

@@ -328,7 +328,14 @@ std::vector<InDoubtJob> JobJournal::inDoubt(const QString& company, const QStrin
 }
 
 QString JobJournal::keepDocument(qint64 id, const QString& document) {
-  const QString kept = QDir(folder_).filePath(QStringLiteral("jobs/%1.pdf").arg(id));
+  // A job in the printer's own dots is a CUPS raster stream, not a PDF: its name says so.
+  QFile head(document);
+  const bool raster = head.open(QIODevice::ReadOnly) && head.read(3).startsWith("RaS");
+  head.close();
+  const QString kept =
+      QDir(folder_).filePath(QStringLiteral("jobs/%1.%2")
+                                 .arg(id)
+                                 .arg(raster ? QStringLiteral("ras") : QStringLiteral("pdf")));
   QFile::remove(kept);
   if (!QFile::copy(document, kept)) {
     fail(QStringLiteral("no se pudo guardar una copia de %1").arg(document));

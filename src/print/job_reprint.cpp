@@ -65,7 +65,7 @@ ReprintOutcome reprintJob(JobJournal& journal, qint64 id, const QString& pdfDire
     reprint.destination = path;
   } else {
     try {
-      report::submitPdfJob(job->destination, job->title, job->document, {}, timeout);
+      report::submitJob(job->destination, job->title, job->document, {}, timeout);
     } catch (const Error& e) {
       return {false, QStringLiteral("La impresora %1 no aceptó el trabajo %2: %3")
                          .arg(job->destination)

@@ -41,11 +41,20 @@ int createJob(http_t* http, const QByteArray& queue, const QByteArray& name,
   return job;
 }
 
+// The document's format from its first bytes: a raster stream starts with its sync word.
+const char* documentFormat(QFile& document) {
+  const QByteArray start = document.peek(4);
+  for (const char* sync : {"RaS2", "RaS3", "2SaR", "3SaR"}) {
+    if (start == sync) return "application/vnd.cups-raster";
+  }
+  return CUPS_FORMAT_PDF;
+}
+
 }  // namespace
 
-int submitPdfJob(const QString& printer, const QString& title, const QString& pdfPath,
-                 const QList<std::pair<QByteArray, QByteArray>>& options,
-                 std::chrono::milliseconds timeout, const std::function<void(int)>& created) {
+int submitJob(const QString& printer, const QString& title, const QString& documentPath,
+              const QList<std::pair<QByteArray, QByteArray>>& options,
+              std::chrono::milliseconds timeout, const std::function<void(int)>& created) {
   CupsConnection connection(timeout);
   auto failure = [&](const QString& reason) {
     return ReportError(
@@ -59,8 +68,9 @@ int submitPdfJob(const QString& printer, const QString& title, const QString& pd
   if (connection.stopped()) throw JobCancelled();
   if (!connection.connected()) throw failure(cupsText());
 
-  QFile pdf(pdfPath);
-  if (!pdf.open(QIODevice::ReadOnly)) throw failure(pdf.errorString());
+  QFile document(documentPath);
+  if (!document.open(QIODevice::ReadOnly)) throw failure(document.errorString());
+  const char* format = documentFormat(document);
 
   const QByteArray queue = printer.section(QLatin1Char('/'), 0, 0).toUtf8();
   const QByteArray name = title.toUtf8();
@@ -75,17 +85,17 @@ int submitPdfJob(const QString& printer, const QString& title, const QString& pd
   if (created) created(job);
 
   QString error;
-  if (cupsStartDocument(http, queue.constData(), job, name.constData(), CUPS_FORMAT_PDF, 1) !=
+  if (cupsStartDocument(http, queue.constData(), job, name.constData(), format, 1) !=
       HTTP_STATUS_CONTINUE) {
     error = cupsText();
   } else {
     QByteArray chunk;
-    while (error.isEmpty() && !(chunk = pdf.read(64 * 1024)).isEmpty()) {
+    while (error.isEmpty() && !(chunk = document.read(64 * 1024)).isEmpty()) {
       if (cupsWriteRequestData(http, chunk.constData(), static_cast<size_t>(chunk.size())) !=
           HTTP_STATUS_CONTINUE)
         error = cupsText();
     }
-    if (error.isEmpty() && pdf.error() != QFileDevice::NoError) error = pdf.errorString();
+    if (error.isEmpty() && document.error() != QFileDevice::NoError) error = document.errorString();
     // Finishing reads the scheduler's answer; after an error it only closes the request.
     const ipp_status_t finished = cupsFinishDocument(http, queue.constData());
     if (error.isEmpty() && finished > IPP_STATUS_OK_CONFLICTING) error = cupsText();

@@ -22,6 +22,9 @@ class PageTarget {
   virtual void check() {}
   // After the painter has finished the last page.
   virtual void end() {}
+  // False for pages that print in the printer's own dots as drawn: edges and text are painted
+  // without grey (which the printer could only round to a dot or none).
+  virtual bool smoothEdges() const { return true; }
 };
 
 }  // namespace radevore::report

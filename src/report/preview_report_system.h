@@ -19,6 +19,10 @@ class PreviewReportSystem : public ReportSystem {
 
   ReportOutcome RunReport(const Callback& beforePrint, const Callback& print) override;
 
+  // Printers on these queues ("*": all) print PDF even where the driver takes their own dots; on
+  // the others
+  // a printer whose driver does is shown in its dots.
+  void sendPdfTo(const QStringList& queues) { pdfQueues_ = queues; }
   // The installation's bar-code and Windows faces, for every job from now on.
   void useFaces(const FaceTable& faces) { faces_ = faces; }
   // The last job drawn (title and pages; no destination and no document): nullopt before any.
@@ -29,6 +33,7 @@ class PreviewReportSystem : public ReportSystem {
   PreviewPages& pages_;
   PrinterChoice choice_;
   FaceTable faces_;
+  QStringList pdfQueues_;
   bool running_ = false;
   std::optional<HandedOverJob> lastJob_;
 };

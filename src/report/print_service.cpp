@@ -111,6 +111,12 @@ void readPpd(CupsConnection& connection, const QByteArray& queue, PrinterDetails
                     QSize(tenthsOfMillimetre(inchesOfPoints(ppd->custom_max[0])),
                           tenthsOfMillimetre(inchesOfPoints(ppd->custom_max[1])))};
   }
+  // "*cupsFilter: application/vnd.cups-raster 50 rastertolabel", or its cupsFilter2 form
+  // "application/vnd.cups-raster application/vnd.zebra-zpl 50 rastertolabel".
+  for (int i = 0; i < ppd->num_filters; ++i) {
+    if (QByteArray(ppd->filters[i]).trimmed().startsWith("application/vnd.cups-raster "))
+      details.takesRaster = true;
+  }
   if (const ppd_attr_t* resolution = ppdFindAttr(ppd.get(), "DefaultResolution", nullptr);
       resolution && resolution->value) {
     // "203dpi" or "300x600dpi": the horizontal figure.

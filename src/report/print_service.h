@@ -47,6 +47,9 @@ struct PrinterDetails {
   std::vector<NamedPaper> papers;
   // Dots per inch of the printer's default resolution; 0 when the printer does not say.
   int resolution = 0;
+  // The queue's driver takes the printer's own dots as a CUPS raster (a label printer's driver),
+  // so a job can skip the scheduler's rasteriser.
+  bool takesRaster = false;
 };
 
 // The workstation's printers.

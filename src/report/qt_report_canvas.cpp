@@ -123,6 +123,10 @@ void QtReportCanvas::start() {
                     QStringLiteral("radevore; printer=%1")
                         .arg(choice_.printer ? choice_.printer->name : QString()));
   if (!painter_.begin(&device)) target_.check();
+  if (!target_.smoothEdges())
+    painter_.setRenderHints(
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform,
+        false);
   QPen initial(Qt::black);
   initial.setWidth(1);
   painter_.setPen(initial);

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
+#include "report/job_destination.h"
+#include "report/pdf_folder_destination.h"
 #include "report/print_service.h"
 #include "report/qt_report_canvas.h"
 #include "report/report_system.h"
+#include "report/scheduler_destination.h"
 
 namespace radevore::report {
 
@@ -31,7 +35,13 @@ class QtReportSystem : public ReportSystem {
 
   // Every PDF file's name starts with `prefix` (a preview's files tell themselves apart from
   // printed jobs).
-  void nameFilesWith(const QString& prefix) { fileNamePrefix_ = prefix; }
+  // Jobs on these queues go as PDF even where the driver takes the printer's raster.
+  void sendPdfTo(const QStringList& queues) {
+    if (scheduler_) scheduler_->sendPdfTo(queues);
+  }
+  void nameFilesWith(const QString& prefix) {
+    if (folder_) folder_->nameFilesWith(prefix);
+  }
   // The file the last job wrote to the PDF directory; "" before any.
   const QString& lastPdfPath() const { return lastPdfPath_; }
   // The installation's bar-code and Windows faces, for every job from now on.
@@ -44,12 +54,12 @@ class QtReportSystem : public ReportSystem {
 
  private:
   const PrintService& service_;
-  std::optional<PdfDirectory> pdfDirectory_;
+  std::unique_ptr<JobDestination> destination_;
+  PdfFolderDestination* folder_ = nullptr;     // the destination, when jobs are PDF files
+  SchedulerDestination* scheduler_ = nullptr;  // the destination, when jobs go to printers
   PrinterChoice choice_;
   FaceTable faces_;
-  int pdfSequence_ = 0;
   QString lastPdfPath_;
-  QString fileNamePrefix_;
   bool running_ = false;
   std::function<void(const HandedOverJob&)> handedOver_;
   HandOverWatch* watch_ = nullptr;

@@ -152,6 +152,7 @@ TEST_F(CupsPrinting, PausedQueueHoldsTheJobItAccepted) {
   cups().setDefault(queue);
   cups().runTool(QStringLiteral("cupsdisable"), {queue});
   QtReportSystem system(service_);
+  system.sendPdfTo({queue});  // its words are read from the document
   EXPECT_EQ(system.RunReport({}, [](ReportCanvas& c) { c.PrintAt(1, 1, QStringLiteral("8")); }),
             ReportOutcome::Printed);
   const std::vector<int> jobs = cups().acceptedJobs(queue);
@@ -170,6 +171,7 @@ TEST_F(CupsPrinting, JobIsDrawnInDotsOfTheLabelPrinter) {
   QImage logo(120, 40, QImage::Format_RGB32);
   logo.fill(Qt::black);
   QtReportSystem system(service_);
+  system.sendPdfTo({queue});  // the PDF the scheduler rasterises
   ASSERT_EQ(system.RunReport([](ReportCanvas& c) { c.SetPaperSize(0, 4.0, 2.5); },
                              [&](ReportCanvas& c) {
                                c.SetPen(PenStyle::Solid, 2);
@@ -219,7 +221,7 @@ TEST_F(CupsPrinting, FrozenSchedulerEndsRequestsAfterTheTimeout) {
     lookup = e.text();
   }
   try {
-    submitPdfJob(queue, QStringLiteral("t"), pdf.fileName(), {}, timeout);
+    submitJob(queue, QStringLiteral("t"), pdf.fileName(), {}, timeout);
   } catch (const ReportError& e) {
     submit = e.text();
   }

@@ -50,7 +50,7 @@ QString readFile(const QString& path) {
 
 }  // namespace
 
-CupsServer::CupsServer() {
+CupsServer::CupsServer(const QString& logLevel) {
   if (!dir_.isValid()) {
     failure_ = QStringLiteral("no temporary directory");
     return;
@@ -82,12 +82,15 @@ CupsServer::CupsServer() {
                            "WebInterface No\n"
                            "PreserveJobHistory Yes\n"
                            "PreserveJobFiles Yes\n"
+                           "%2"
                            "PageLogFormat %p %j %u %T %P %C \"%{job-name}\" %{media}\n"
                            "<Location />\n  Order allow,deny\n  Allow localhost\n</Location>\n"
                            "<Location /admin>\n  Order allow,deny\n  Allow localhost\n</Location>\n"
                            "<Policy default>\n  JobPrivateValues none\n"
                            "  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
-                .arg(d));
+                .arg(d, logLevel.isEmpty()
+                            ? QString()
+                            : QStringLiteral("LogLevel %1\nMaxLogSize 0\n").arg(logLevel)));
 
   qputenv("CUPS_SERVER", QFile::encodeName(socketPath()));
   const QByteArray conf = QFile::encodeName(d + "/etc/cupsd.conf");

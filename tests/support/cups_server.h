@@ -20,7 +20,9 @@ struct LoggedJob {
 // they first talk to CUPS; so one process uses one scheduler (see sharedCupsServer()).
 class CupsServer {
  public:
-  CupsServer();
+  // `logLevel`: the scheduler's LogLevel ("debug" logs each filter's start and end), with a log
+  // that is never rotated; its default when empty.
+  explicit CupsServer(const QString& logLevel = {});
   ~CupsServer();
   CupsServer(const CupsServer&) = delete;
   CupsServer& operator=(const CupsServer&) = delete;
@@ -29,6 +31,7 @@ class CupsServer {
   const QString& failure() const { return failure_; }
   QString directory() const { return dir_.path(); }
   QString socketPath() const { return dir_.filePath(QStringLiteral("cups.sock")); }
+  QString errorLogPath() const { return dir_.filePath(QStringLiteral("log/error_log")); }
 
   // A queue on the Zebra ZPL model writing to a file of its own; it takes custom paper from
   // 0.5 x 0.5 in to 8 x 50 in.

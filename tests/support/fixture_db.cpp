@@ -180,6 +180,12 @@ Installation makeInstallation(const QString& root, const QString& company,
       inst.companyDb,
       {fixturePath(QStringLiteral("company.sql")), fixturePath(QStringLiteral("company_data.sql"))},
       extraSql);
+  // The stations of the tests print PDF on every printer, so that the text of what the scheduler
+  // got can be read back; the printer's own dots are tested where their pages are compared.
+  QFile pdfPrinters(root + QStringLiteral("/impresoras_pdf.cfg"));
+  if (!pdfPrinters.open(QIODevice::WriteOnly) || pdfPrinters.write("*\r\n") != 3) {
+    throw std::runtime_error("cannot write " + pdfPrinters.fileName().toStdString());
+  }
   return inst;
 }
 
