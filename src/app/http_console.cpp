@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QUrlQuery>
+#include <algorithm>
 
 #include "app/http_api_json.h"
 #include "app/http_guard.h"
@@ -361,6 +362,12 @@ QHttpServerResponse HttpConsole::jobs(const QHttpServerRequest& request) {
   }
   const auto entries = station_.journal().read(kSearchedJobs, reason);
   if (!entries) return error(reason, Status::InternalServerError);
+  if (!search.article.isEmpty()) {
+    auto withArticle = station_.journal().jobsWithArticle(search.article, reason);
+    if (!withArticle) return error(reason, Status::InternalServerError);
+    std::sort(withArticle->begin(), withArticle->end());
+    search.articleJobs = std::move(*withArticle);
+  }
   return json(jobPageJson(*entries, search));
 }
 

@@ -138,6 +138,33 @@ TEST(JobSearchPage, FindsByArticleAndLocalDayAndPages) {
   }
 }
 
+// The jobs the journal found with a label of the article match whatever their title; a job
+// without its labels recorded is still found by its title.
+TEST(JobSearchPage, FindsTheJobsWithALabelOfTheArticleAndOlderOnesByTitle) {
+  qputenv("TZ", "UTC");
+  tzset();
+  const std::vector<print::JournalEntry> entries = {
+      entry(4, "2026-12-14T10:00:00Z", "A100"), entry(3, "2026-12-13T08:00:00Z", "B200"),
+      entry(2, "2026-12-12T08:00:00Z", "C300"), entry(1, "2026-12-11T08:00:00Z", "D400")};
+  JobSearch search;
+  QString error;
+  ASSERT_TRUE(parseJobSearch(QStringLiteral("article=B20"), search, error));
+  search.articleJobs = {2, 4};
+  QList<qint64> ids;
+  for (const QJsonValue& job : jobPageJson(entries, search).value(QStringLiteral("jobs")).toArray())
+    ids.append(job.toObject().value(QStringLiteral("id")).toInteger());
+  EXPECT_EQ(ids, (QList<qint64>{4, 3, 2}));
+
+  print::JournalEntry listed = entries[0];
+  listed.labelList = {{QStringLiteral("A100"), QStringLiteral("Leche")},
+                      {QStringLiteral("Z9"), QString()}};
+  const QJsonArray labels = jobDetailJson(listed).value(QStringLiteral("labelList")).toArray();
+  ASSERT_EQ(labels.size(), 2);
+  EXPECT_EQ(labels.at(0)[QStringLiteral("article")].toString(), QStringLiteral("A100"));
+  EXPECT_EQ(labels.at(0)[QStringLiteral("description")].toString(), QStringLiteral("Leche"));
+  EXPECT_EQ(labels.at(1)[QStringLiteral("article")].toString(), QStringLiteral("Z9"));
+}
+
 TEST(JobSearchPage, RefusesWhatIsNoDateOrNumberAndBoundsThePageSize) {
   for (const char* bad : {"from=14/12/2026", "to=ayer", "page=0", "size=-3", "page=x"}) {
     JobSearch search;

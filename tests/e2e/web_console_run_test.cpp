@@ -105,6 +105,18 @@ TEST_F(WebConsoleRun, ShowsStatusAndJobsReprintsAJobAndRunsNow) {
       httpRequest("GET", base_ + QStringLiteral("/api/jobs/%1").arg(id)).json();
   const QJsonArray images = detail["pageImages"].toArray();
   ASSERT_EQ(images.size(), first["pages"].toInt());
+  QStringList listed;
+  for (const QJsonValue label : detail["labelList"].toArray())
+    listed << label["article"].toString();
+  EXPECT_EQ(listed, queued_);
+  // Found by any of its labels, not only the first that names it.
+  for (const QString& article : {queued_.at(0), queued_.at(3), queued_.at(5)}) {
+    const QJsonObject found = httpRequest("GET", base_ + "/api/jobs?article=" + article).json();
+    EXPECT_EQ(found["total"].toInt(), 1) << article.toStdString();
+    EXPECT_EQ(found["jobs"].toArray().at(0)["id"].toInteger(), id) << article.toStdString();
+  }
+  EXPECT_EQ(httpRequest("GET", base_ + "/api/jobs?article=" + labelCode(7)).json()["total"].toInt(),
+            0);
   const HttpAnswer picture = httpRequest("GET", base_ + images.at(0).toString());
   EXPECT_EQ(picture.status, 200) << picture.body.toStdString();
   EXPECT_EQ(picture.contentType, "image/png");
@@ -461,6 +473,12 @@ TEST_F(WebConsoleRun, ThePageInABrowserShowsTheJobAndReprintsIt) {
   EXPECT_TRUE(seen.contains("prefijo RT01")) << seen.toStdString();
   EXPECT_TRUE(seen.contains(QStringLiteral("paginas %1\n").arg(job["pages"].toInt())))
       << seen.toStdString();
+  // The job's labels in its detail, in print order.
+  QStringList shown;
+  for (const QString& line : seen.split(u'\n')) {
+    if (line.startsWith(QStringLiteral("rotulo "))) shown << line.mid(7).section(u' ', 0, 0);
+  }
+  EXPECT_EQ(shown, queued_) << seen.toStdString();
   EXPECT_TRUE(QFile::exists(screenshot));
   // The reprint went through the station: a second document, and the journal says so.
   EXPECT_EQ(pdfFiles(out_.path()).size(), 2);

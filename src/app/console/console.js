@@ -104,6 +104,15 @@ async function showJob(id) {
     detail.textContent = value;
     facts.append(term, detail);
   }
+  // A job written before the journal kept its labels shows their count only.
+  const labels = document.getElementById('detalle-rotulos');
+  labels.replaceChildren();
+  for (const label of job.labelList || []) {
+    const item = document.createElement('li');
+    item.textContent = label.description ? label.article + ' — ' + label.description
+                                         : label.article;
+    labels.append(item);
+  }
   const pages = document.getElementById('paginas');
   pages.replaceChildren();
   for (const source of job.pageImages) {
