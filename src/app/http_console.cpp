@@ -112,6 +112,8 @@ HttpConsole::HttpConsole(Station& station, HttpListen listen, QString accessKey)
           [this](print::PrintRunResult result, qint64 ms) { ran(result, ms); });
   connect(&core, &StationCore::lastRunShown, this, [this](const RunSummary& summary) {
     lastRun_ = summary;
+    waiting_ = waitingAfter(waiting_, summary);
+    counters_.waitingLabels = waiting_.labels;
     if (summary.result == print::PrintRunResult::Printed) counters_.labelsPrinted += summary.labels;
   });
   statusChanged(core.status());
@@ -348,6 +350,10 @@ QHttpServerResponse HttpConsole::status() {
                    {QStringLiteral("since"),
                     outageSince_.isValid() ? outageSince_.toString(Qt::ISODate) : QString()}}},
       {QStringLiteral("lastRun"), lastRun},
+      {QStringLiteral("waiting"),
+       QJsonObject{{QStringLiteral("labels"), waiting_.labels},
+                   {QStringLiteral("since"),
+                    waiting_.since.isValid() ? waiting_.since.toString(Qt::ISODate) : QString()}}},
       {QStringLiteral("nextRunSeconds"), remaining < 0 ? -1 : (remaining + 999) / 1000},
       {QStringLiteral("busy"), !core.activities().idle()},
       {QStringLiteral("printer"), printerJson(printerHealth())},

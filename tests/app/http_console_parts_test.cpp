@@ -14,6 +14,8 @@
 #include "app/http_listen.h"
 #include "app/metrics_text.h"
 #include "app/request_rate.h"
+#include "app/run_summary.h"
+#include "app/waiting_labels.h"
 
 namespace radevore::app {
 namespace {
@@ -176,6 +178,44 @@ TEST(JobSearchPage, RefusesWhatIsNoDateOrNumberAndBoundsThePageSize) {
   QString error;
   ASSERT_TRUE(parseJobSearch(QStringLiteral("size=100000"), search, error));
   EXPECT_EQ(search.size, 100);
+}
+
+// What a run's account says it left on the queue, and what the console then says is waiting.
+TEST(WaitingLabels, AreWhatTheLastRunThatSawTheQueueLeftThere) {
+  using print::PrintRunResult;
+  struct Case {
+    const char* name;
+    PrintRunResult result;
+    int fetched;  // FinishedRun::labels
+    bool connectionLost;
+    bool ran;       // the account is this run's
+    int givenBack;  // RunSummary::givenBack
+    int waiting;    // after a station that knew of 7
+  };
+  const Case cases[] = {
+      {"printed", PrintRunResult::Printed, 6, false, true, 0, 0},
+      {"nothing queued", PrintRunResult::NothingToPrint, 0, false, true, 0, 0},
+      {"failed after its fetch", PrintRunResult::Failed, 5, false, true, 5, 5},
+      {"connection lost during the run", PrintRunResult::Failed, 5, true, true, 5, 5},
+      {"cancelled", PrintRunResult::Cancelled, 3, false, true, 3, 3},
+      {"taken by another station", PrintRunResult::TakenByAnotherStation, 2, false, true, 2, 2},
+      {"previewed", PrintRunResult::Previewed, 4, false, true, 4, 4},
+      {"failed before fetching", PrintRunResult::Failed, 0, false, true, 0, 7},
+      {"never ran for want of a connection", PrintRunResult::Failed, 5, true, false, -1, 7},
+      {"no format", PrintRunResult::NoFormat, 0, false, true, 0, 7},
+  };
+  const WaitingLabels known{
+      7, QDateTime::fromString(QStringLiteral("2026-12-14T10:00:00Z"), Qt::ISODate)};
+  for (const Case& c : cases) {
+    print::FinishedRun run;
+    run.labels = c.fetched;
+    RunSummaryCollector collector;
+    const RunSummary summary = collector.finish(c.result, run, c.connectionLost, c.ran);
+    EXPECT_EQ(summary.givenBack, c.givenBack) << c.name;
+    const WaitingLabels after = waitingAfter(known, summary);
+    EXPECT_EQ(after.labels, c.waiting) << c.name;
+    EXPECT_EQ(after.since, c.waiting == 7 ? known.since : summary.time.toUTC()) << c.name;
+  }
 }
 
 TEST(MetricsText, EverySampleIsAValidExpositionLineWithItsHelpAndType) {

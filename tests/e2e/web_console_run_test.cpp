@@ -449,6 +449,54 @@ TEST_F(WebConsoleRun, TheWindowServesTheConsoleAndRefusesWhileItsRunWaits) {
           .balanced());
 }
 
+// The labels the station says are waiting: none after a printed run, those a failed run fetched
+// and gave back after it, with the time of the run that saw them; the metric says the same.
+TEST_F(WebConsoleRun, WaitingLabelsAreThoseTheLastRunLeftOnTheQueue) {
+  ProgramProcess program(served_->installation.root, ProgramProcess::Display::None);
+  ASSERT_NO_FATAL_FAILURE(startService(program));
+  const QByteArray token = pageToken();
+  const auto waiting = [&] {
+    return httpRequest("GET", base_ + "/api/status").json()["waiting"].toObject();
+  };
+  const auto metric = [&] {
+    static const QRegularExpression line(QStringLiteral("\nradevore_waiting_labels (-?\\d+)\n"));
+    return line.match(QString::fromUtf8(httpRequest("GET", base_ + "/metrics").body))
+        .captured(1)
+        .toInt();
+  };
+  EXPECT_EQ(waiting()["labels"].toInt(), 0);
+  const QDateTime printedAt = QDateTime::fromString(waiting()["since"].toString(), Qt::ISODate);
+  EXPECT_TRUE(printedAt.isValid());
+  EXPECT_EQ(metric(), 0);
+
+  // The PDF folder is a file now: the run fetches the labels, cannot write its job and gives
+  // them back.
+  queueLabels(served_->companyOnServer(), 7, 3);
+  const QStringList queued = queuedCodes(served_->companyOnServer());
+  ASSERT_TRUE(QDir(out_.path()).removeRecursively());
+  QFile blocker(out_.path());
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const HttpAnswer failed = post("/api/run", {{"X-Radevore-Token", token}});
+  ASSERT_EQ(failed.status, 200) << failed.body.toStdString();
+  EXPECT_EQ(failed.json()["result"].toString(), "failed") << failed.body.toStdString();
+  EXPECT_EQ(queuedCodes(served_->companyOnServer()), queued);
+  EXPECT_EQ(waiting()["labels"].toInt(), 3) << program.standardError().toStdString();
+  EXPECT_GE(QDateTime::fromString(waiting()["since"].toString(), Qt::ISODate), printedAt);
+  EXPECT_EQ(metric(), 3);
+
+  ASSERT_TRUE(QFile::remove(out_.path()));
+  ASSERT_TRUE(QDir().mkpath(out_.path()));
+  const HttpAnswer printed = post("/api/run", {{"X-Radevore-Token", token}});
+  EXPECT_EQ(printed.json()["result"].toString(), "printed") << printed.body.toStdString();
+  EXPECT_TRUE(queuedCodes(served_->companyOnServer()).isEmpty());
+  EXPECT_EQ(waiting()["labels"].toInt(), 0);
+  EXPECT_EQ(metric(), 0);
+
+  program.sendSignal(SIGTERM);
+  ASSERT_TRUE(program.waitForExit(5000));
+}
+
 // The page in a real browser: headless Chromium loads it, sees the station and the job with its
 // page, and its "Reimprimir" button prints the job again. The screenshot stays in the build tree.
 TEST_F(WebConsoleRun, ThePageInABrowserShowsTheJobAndReprintsIt) {
