@@ -277,6 +277,7 @@ TEST_F(WebConsoleRun, RunNowAgainstAFrozenServerAnswersWithinTheLimitAndLeavesTh
   queueLabels(served_->companyOnServer(), 7, 5);
   QStringList all = queued_;
   for (int i = 7; i < 12; ++i) all.append(labelCode(i));
+  const QJsonObject seen = httpRequest("GET", base_ + "/api/status").json()["waiting"].toObject();
 
   server_.freeze();
   QElapsedTimer clock;
@@ -288,6 +289,8 @@ TEST_F(WebConsoleRun, RunNowAgainstAFrozenServerAnswersWithinTheLimitAndLeavesTh
   EXPECT_EQ(frozen.json()["result"].toString(), "failed") << frozen.body.toStdString();
   // Its limit is 3 s a request; a new login after the outage may add two more.
   EXPECT_LT(waited, 15000);
+  // It fetched nothing: the station knows no more of the queue than the run before it saw.
+  EXPECT_EQ(httpRequest("GET", base_ + "/api/status").json()["waiting"].toObject(), seen);
   EXPECT_TRUE(labelBalance(all, printedCodes(out_.path()), queuedCodes(served_->companyOnServer()))
                   .balanced());
 
