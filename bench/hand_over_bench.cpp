@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
                                QStringLiteral("Rótulo articulo 00000"),
                                QStringLiteral("Zebra"),
                                false,
-                               fingerprinted.fingerprint()};
+                               fingerprinted.fingerprint(),
+                               fingerprinted.labelList()};
     const std::optional<qint64> row = journal.beginHandOver(QStringLiteral("001"), facts);
     const double begin = static_cast<double>(t.nsecsElapsed()) / 1e6;
 

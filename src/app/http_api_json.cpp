@@ -42,6 +42,12 @@ QJsonObject jobDetailJson(const print::JournalEntry& entry) {
     }
   }
   job.insert(QStringLiteral("pageImages"), pages);
+  QJsonArray labels;
+  for (const print::JobLabel& label : entry.labelList) {
+    labels.append(QJsonObject{{QStringLiteral("article"), label.article},
+                              {QStringLiteral("description"), label.description}});
+  }
+  job.insert(QStringLiteral("labelList"), labels);
   return job;
 }
 
@@ -58,7 +64,10 @@ QJsonObject printerJson(const report::PrinterHealth& health) {
 }
 
 bool JobSearch::matches(const print::JournalEntry& entry) const {
-  if (!article.isEmpty() && !entry.title.contains(article, Qt::CaseInsensitive)) return false;
+  if (!article.isEmpty() && !std::binary_search(articleJobs.begin(), articleJobs.end(), entry.id) &&
+      !entry.title.contains(article, Qt::CaseInsensitive)) {
+    return false;
+  }
   const QDate day = entry.time.toLocalTime().date();
   if (from.isValid() && day < from) return false;
   if (to.isValid() && day > to) return false;

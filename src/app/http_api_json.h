@@ -16,17 +16,20 @@ namespace radevore::app {
 // destination, title, outcome, error, warning, handOver, reprintable. Never its company's
 // password (the journal keeps none) nor the document's path.
 QJsonObject jobJson(const print::JournalEntry& entry);
-// jobJson and the URLs of its page previews ("pages").
+// jobJson, the URLs of its page previews ("pageImages") and its labels in print order
+// ("labelList": [{"article","description"}], empty for a job that recorded none).
 QJsonObject jobDetailJson(const print::JournalEntry& entry);
 
 // The printer's state as the scheduler gives it.
 QJsonObject printerJson(const report::PrinterHealth& health);
 
-// Which jobs a search asks for: an article in the title, a day range (local days, inclusive).
+// Which jobs a search asks for: an article among the job's labels (or in the title of a job
+// that recorded none), a day range (local days, inclusive).
 struct JobSearch {
   QString article;
-  QDate from;  // null: no lower bound
-  QDate to;    // null: no upper bound
+  std::vector<qint64> articleJobs;  // the jobs with a label of `article`, sorted
+  QDate from;                       // null: no lower bound
+  QDate to;                         // null: no upper bound
   int page = 1;
   int size = 20;
 

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QUrlQuery>
+#include <algorithm>
 
 #include "app/http_api_json.h"
 #include "app/http_guard.h"
@@ -111,6 +112,8 @@ HttpConsole::HttpConsole(Station& station, HttpListen listen, QString accessKey)
           [this](print::PrintRunResult result, qint64 ms) { ran(result, ms); });
   connect(&core, &StationCore::lastRunShown, this, [this](const RunSummary& summary) {
     lastRun_ = summary;
+    waiting_ = waitingAfter(waiting_, summary);
+    counters_.waitingLabels = waiting_.labels;
     if (summary.result == print::PrintRunResult::Printed) counters_.labelsPrinted += summary.labels;
   });
   statusChanged(core.status());
@@ -347,6 +350,10 @@ QHttpServerResponse HttpConsole::status() {
                    {QStringLiteral("since"),
                     outageSince_.isValid() ? outageSince_.toString(Qt::ISODate) : QString()}}},
       {QStringLiteral("lastRun"), lastRun},
+      {QStringLiteral("waiting"),
+       QJsonObject{{QStringLiteral("labels"), waiting_.labels},
+                   {QStringLiteral("since"),
+                    waiting_.since.isValid() ? waiting_.since.toString(Qt::ISODate) : QString()}}},
       {QStringLiteral("nextRunSeconds"), remaining < 0 ? -1 : (remaining + 999) / 1000},
       {QStringLiteral("busy"), !core.activities().idle()},
       {QStringLiteral("printer"), printerJson(printerHealth())},
@@ -361,6 +368,12 @@ QHttpServerResponse HttpConsole::jobs(const QHttpServerRequest& request) {
   }
   const auto entries = station_.journal().read(kSearchedJobs, reason);
   if (!entries) return error(reason, Status::InternalServerError);
+  if (!search.article.isEmpty()) {
+    auto withArticle = station_.journal().jobsWithArticle(search.article, reason);
+    if (!withArticle) return error(reason, Status::InternalServerError);
+    std::sort(withArticle->begin(), withArticle->end());
+    search.articleJobs = std::move(*withArticle);
+  }
   return json(jobPageJson(*entries, search));
 }
 

@@ -12,6 +12,7 @@
 #include "app/request_rate.h"
 #include "app/run_summary.h"
 #include "app/station_status.h"
+#include "app/waiting_labels.h"
 #include "report/printer_health.h"
 
 namespace radevore::app {
@@ -77,6 +78,7 @@ class HttpConsole : public QAbstractHttpServer {
   QDateTime outageSince_;  // UTC; invalid while connected or before the first login
   qint64 outageStartMs_ = -1;
   RunSummary lastRun_;
+  WaitingLabels waiting_;
   QString lastResult_;
   report::PrinterHealth health_;
   qint64 healthReadMs_ = -1;

@@ -27,7 +27,8 @@ QByteArray metricsText(const StationCounters& counters) {
   text += "radevore_run_seconds_sum " + number(counters.runSecondsSum) + '\n';
   text += "radevore_run_seconds_count " + QByteArray::number(counters.runSecondsCount) + '\n';
   metric(text, "radevore_waiting_labels", "gauge",
-         "Labels queued for the prefix at the last look (-1 unknown).");
+         "Labels the last run that saw the queue left waiting (-1 unknown); labels queued since "
+         "are not counted.");
   text += "radevore_waiting_labels " + QByteArray::number(counters.waitingLabels) + '\n';
   metric(text, "radevore_outage_seconds_total", "counter",
          "Seconds without a connection to the company database.");

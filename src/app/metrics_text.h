@@ -13,7 +13,7 @@ struct StationCounters {
   double runSecondsSum = 0;
   qint64 runSecondsCount = 0;
   double outageSeconds = 0;  // without connection, the outage going on now included
-  int waitingLabels = -1;    // queued for the prefix at the last look; -1 when unknown
+  int waitingLabels = -1;    // what the last run that saw the queue left there; -1 when unknown
   // The printer: 0 ready, 1 stopped or refusing jobs, -1 unknown (unreadable, or PDF files).
   int printerState = -1;
 };

@@ -83,7 +83,7 @@ QString nextRunText(int milliseconds) {
 }
 
 RunSummary RunSummaryCollector::finish(print::PrintRunResult result, const print::FinishedRun& run,
-                                       bool connectionLost) {
+                                       bool connectionLost, bool ran) {
   RunSummary summary;
   summary.time = QDateTime::currentDateTime();
   summary.result = result;
@@ -96,6 +96,11 @@ RunSummary RunSummaryCollector::finish(print::PrintRunResult result, const print
     summary.pages = job_->pages;
     summary.destination = job_->destination;
     summary.printerJobId = job_->jobId;
+  }
+  if (ran) {
+    const bool emptied =
+        result == print::PrintRunResult::Printed || result == print::PrintRunResult::NothingToPrint;
+    summary.givenBack = emptied ? 0 : run.labels;
   }
   if (connectionLost && result == print::PrintRunResult::Failed) {
     // The run may not have started at all: nothing of an earlier run's account counts.

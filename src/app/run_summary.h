@@ -22,6 +22,9 @@ struct RunSummary {
   QString warning;      // the run's warnings (FinishedRun::warning), the printer's state among them
   qint64 journalId = 0;  // the job's row in the job journal (--history); 0 when it has none
   int printerJobId = 0;  // the scheduler's job id; 0 for a PDF file or no job
+  // The labels it fetched and left on the queue (failed, cancelled, taken over, previewed); 0
+  // for a printed or empty run; -1 when the run's account is not its own (it never ran).
+  int givenBack = -1;
 };
 
 // Which job a log line speaks of: " [trabajo 12, CUPS Zebra-345]", " [trabajo 12]" for a PDF
@@ -46,9 +49,10 @@ class RunSummaryCollector {
 
   // The summary of the run that has just ended with `result`; `run` is the print run's account
   // of it. `connectionLost`: the company connection was broken, so the run could not print
-  // (whether it started or not). Forgets the handed-over job.
+  // (whether it started or not). `ran`: `run` is this run's account, not an earlier one's (the
+  // run did not start for want of a connection). Forgets the handed-over job.
   RunSummary finish(print::PrintRunResult result, const print::FinishedRun& run,
-                    bool connectionLost = false);
+                    bool connectionLost = false, bool ran = true);
 
  private:
   std::optional<report::HandedOverJob> job_;

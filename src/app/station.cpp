@@ -138,6 +138,8 @@ int Station::exec() {
 print::PrintRunResult Station::print(const Grant& granted) {
   // No new run once the program is ending; a tick may still be queued.
   if (report::terminationRequested()) return print::PrintRunResult::Busy;
+  // A run that starts in an outage and ends in one may not have run at all.
+  const bool connectedBefore = !keeper_.inOutage();
   const print::PrintRunResult result = runKeepingConnection(granted, keeper_, run_, fdm_);
   // The run may have logged in again after an outage: the events go with the new login. (A
   // refused trigger leaves the connection to what holds it.)
@@ -152,7 +154,8 @@ print::PrintRunResult Station::print(const Grant& granted) {
   }
   // A trigger dropped during a run has nothing to tell (and the run's job is not its own).
   if (result == print::PrintRunResult::Busy) return result;
-  const RunSummary summary = summaries_.finish(result, run_.lastRun(), keeper_.inOutage());
+  const RunSummary summary = summaries_.finish(result, run_.lastRun(), keeper_.inOutage(),
+                                               connectedBefore || !keeper_.inOutage());
   if (result == print::PrintRunResult::Previewed) {
     writeText(stdout, lastRunText(summary) + u'\n');
   }
@@ -165,11 +168,14 @@ print::PrintRunResult Station::preview(const Grant& granted, report::PreviewPage
   report::PreviewReportSystem previews(printers_, pages);
   previews.useFaces(faces_);
   previews.sendPdfTo(pdfPrinters_);
+  const bool connectedBefore = !keeper_.inOutage();
   const print::PrintRunResult result =
       previewKeepingConnection(granted, keeper_, run_, fdm_, previews);
   if (result == print::PrintRunResult::Busy) return result;
   if (previews.lastJob()) summaries_.handedOver(*previews.lastJob());
-  front_.runEnded(*this, result, summaries_.finish(result, run_.lastRun(), keeper_.inOutage()));
+  front_.runEnded(*this, result,
+                  summaries_.finish(result, run_.lastRun(), keeper_.inOutage(),
+                                    connectedBefore || !keeper_.inOutage()));
   return result;
 }
 

@@ -15,6 +15,14 @@ struct PrintJobId {
   int value = 0;
 };
 
+// One label of a job as the journal lists it: its article and, when the record has one, its
+// description.
+struct JobLabel {
+  QString article;
+  QString description;
+  bool operator==(const JobLabel&) const = default;
+};
+
 // A job about to be handed over, as the journal records it before the scheduler gets it.
 struct HandOverFacts {
   QString prefix;
@@ -25,6 +33,8 @@ struct HandOverFacts {
   bool pdfFile = false;
   // One value per label taken off the queue, in fetch order (labelFingerprint).
   std::vector<quint64> fingerprint;
+  // The same labels as the console lists them.
+  std::vector<JobLabel> labelList;
 };
 
 // A job of an earlier run that was being handed over or was handed over, and whose labels were

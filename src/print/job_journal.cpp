@@ -43,6 +43,8 @@ class Query {
     return data ? QByteArray(data, sqlite3_column_bytes(stmt_, column)) : QByteArray();
   }
   int step() { return sqlite3_step(stmt_); }
+  // Ready to be stepped again with new values.
+  void reset() { sqlite3_reset(stmt_); }
   QString text(int column) const {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(stmt_, column)) : QString();
@@ -171,6 +173,12 @@ QString JobJournal::tryOpen() {
           SQLITE_OK) {
     return QString::fromUtf8(sqlite3_errmsg(db.get()));
   }
+  if (sqlite3_exec(db.get(), queries::kJournalLabelsSchema.c_str(), nullptr, nullptr, nullptr) !=
+          SQLITE_OK ||
+      sqlite3_exec(db.get(), queries::kJournalLabelsByArticle.c_str(), nullptr, nullptr, nullptr) !=
+          SQLITE_OK) {
+    return QString::fromUtf8(sqlite3_errmsg(db.get()));
+  }
   for (const char* column :
        {queries::kJournalAddHandOver.c_str(), queries::kJournalAddJobId.c_str(),
         queries::kJournalAddFingerprint.c_str(), queries::kJournalAddOwner.c_str(),
@@ -244,26 +252,49 @@ void JobJournal::flushWrites(bool flush) {
 std::optional<qint64> JobJournal::beginHandOver(const QString& company, const HandOverFacts& job) {
   if (!open()) return std::nullopt;
   flushWrites(true);
-  Query insert(db_.get(), queries::kJournalBeginHandOver.c_str());
-  if (!insert.ok()) {
+  if (sqlite3_exec(db_.get(), queries::kJournalBegin.c_str(), nullptr, nullptr, nullptr) !=
+      SQLITE_OK) {
     fail(QString::fromUtf8(sqlite3_errmsg(db_.get())));
     return std::nullopt;
   }
-  insert.bind(1, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
-  insert.bind(2, company);
-  insert.bind(3, job.prefix);
-  insert.bind(4, job.priceList);
-  insert.bind(5, qint64{job.labels});
-  insert.bind(6, job.destination);
-  insert.bind(7, job.title);
-  insert.bind(8, fingerprintBytes(job.fingerprint));
-  insert.bind(9, owner_);
-  insert.bind(10, qint64{job.pdfFile ? 1 : 0});
-  if (insert.step() != SQLITE_DONE) {
+  const auto failed = [this] {
     fail(QString::fromUtf8(sqlite3_errmsg(db_.get())));
+    sqlite3_exec(db_.get(), queries::kJournalRollback.c_str(), nullptr, nullptr, nullptr);
     return std::nullopt;
+  };
+  qint64 id = 0;
+  {
+    Query insert(db_.get(), queries::kJournalBeginHandOver.c_str());
+    if (!insert.ok()) return failed();
+    insert.bind(1, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    insert.bind(2, company);
+    insert.bind(3, job.prefix);
+    insert.bind(4, job.priceList);
+    insert.bind(5, qint64{job.labels});
+    insert.bind(6, job.destination);
+    insert.bind(7, job.title);
+    insert.bind(8, fingerprintBytes(job.fingerprint));
+    insert.bind(9, owner_);
+    insert.bind(10, qint64{job.pdfFile ? 1 : 0});
+    if (insert.step() != SQLITE_DONE) return failed();
+    id = sqlite3_last_insert_rowid(db_.get());
   }
-  return sqlite3_last_insert_rowid(db_.get());
+  Query label(db_.get(), queries::kJournalInsertLabel.c_str());
+  if (!label.ok()) return failed();
+  qint64 position = 0;
+  for (const JobLabel& each : job.labelList) {
+    label.bind(1, id);
+    label.bind(2, ++position);
+    label.bind(3, each.article);
+    label.bind(4, each.description);
+    if (label.step() != SQLITE_DONE) return failed();
+    label.reset();
+  }
+  if (sqlite3_exec(db_.get(), queries::kJournalCommit.c_str(), nullptr, nullptr, nullptr) !=
+      SQLITE_OK) {
+    return failed();
+  }
+  return id;
 }
 
 void JobJournal::jobCreated(JournalRow row, PrintJobId job) {
@@ -408,7 +439,33 @@ std::optional<JournalEntry> JobJournal::find(qint64 id) {
   if (!q.ok()) return std::nullopt;
   q.bind(1, id);
   if (q.step() != SQLITE_ROW) return std::nullopt;
-  return readEntry(q);
+  JournalEntry entry = readEntry(q);
+  Query labels(db_.get(), queries::kJournalLabelsOfJob.c_str());
+  if (!labels.ok()) return entry;
+  labels.bind(1, id);
+  while (labels.step() == SQLITE_ROW)
+    entry.labelList.push_back(JobLabel{labels.text(0), labels.text(1)});
+  return entry;
+}
+
+std::optional<std::vector<qint64>> JobJournal::jobsWithArticle(const QString& article,
+                                                               QString& reason) {
+  reason = tryOpen();
+  if (!reason.isEmpty()) return std::nullopt;
+  Query q(db_.get(), queries::kJournalJobsWithArticle.c_str());
+  if (!q.ok()) {
+    reason = QString::fromUtf8(sqlite3_errmsg(db_.get()));
+    return std::nullopt;
+  }
+  q.bind(1, article);
+  std::vector<qint64> jobs;
+  int rc = SQLITE_ROW;
+  while ((rc = q.step()) == SQLITE_ROW) jobs.push_back(q.number(0));
+  if (rc != SQLITE_DONE) {
+    reason = QString::fromUtf8(sqlite3_errmsg(db_.get()));
+    return std::nullopt;
+  }
+  return jobs;
 }
 
 QString defaultJournalFolder() {

@@ -32,6 +32,9 @@ struct JournalEntry {
   // unanswered" (the three: in doubt), "committed", "committed late", "printed again", "not
   // handed over".
   QString handOver;
+  // Its labels in print order, read by find(); empty for a job that recorded none (written
+  // before the journal kept them, or ended before its hand-over).
+  std::vector<JobLabel> labelList;
 };
 
 // How much of the printed documents the journal keeps; the oldest go first. The rows stay.
@@ -83,7 +86,11 @@ class JobJournal {
   // the reason (the system's or SQLite's text) in `reason`, when it cannot be read. Says nothing
   // through the warning.
   std::optional<std::vector<JournalEntry>> read(int count, QString& reason);
+  // A job with its labels.
   std::optional<JournalEntry> find(qint64 id);
+  // The jobs that printed a label of `article` (ignoring case); nullopt, with the reason in
+  // `reason`, when the journal cannot be read.
+  std::optional<std::vector<qint64>> jobsWithArticle(const QString& article, QString& reason);
 
   const QString& folder() const { return folder_; }
 

@@ -34,7 +34,21 @@ quint64 labelFingerprint(const labels::LabelRecord& record) {
 
 const labels::LabelRecord* FingerprintedRecords::next() {
   const labels::LabelRecord* record = records_.next();
-  if (record != nullptr) fingerprint_.push_back(labelFingerprint(*record));
+  if (record == nullptr) return record;
+  fingerprint_.push_back(labelFingerprint(*record));
+  // The columns are found once per result. A result without DESCRIPCION lists its articles
+  // alone, and one without ARTICULO fails where the run reads it, not here.
+  if (record->columns.get() != columns_) {
+    columns_ = record->columns.get();
+    article_ = columns_ ? columns_->articulo() : -1;
+    description_ = columns_ ? columns_->indexOf(u"DESCRIPCION") : -1;
+  }
+  const auto text = [record](int position) {
+    return position < 0 || static_cast<size_t>(position) >= record->values.size()
+               ? QString()
+               : record->values[static_cast<size_t>(position)].toText();
+  };
+  labelList_.push_back(JobLabel{text(article_), text(description_)});
   return record;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "labels/label_record.h"
+#include "print/hand_over.h"
 
 namespace radevore::print {
 
@@ -11,16 +12,22 @@ namespace radevore::print {
 // procedure's columns: enough to recognise the same labels in the same order in a later fetch.
 quint64 labelFingerprint(const labels::LabelRecord& record);
 
-// The records of a source with the fingerprint of each one taken, in order.
+// The records of a source with the fingerprint, article and description of each one taken, in
+// order.
 class FingerprintedRecords : public labels::LabelRecords {
  public:
   explicit FingerprintedRecords(labels::LabelRecords& records) : records_(records) {}
   const labels::LabelRecord* next() override;
   const std::vector<quint64>& fingerprint() const { return fingerprint_; }
+  const std::vector<JobLabel>& labelList() const { return labelList_; }
 
  private:
   labels::LabelRecords& records_;
   std::vector<quint64> fingerprint_;
+  std::vector<JobLabel> labelList_;
+  const labels::RecordColumns* columns_ = nullptr;
+  int article_ = -1;
+  int description_ = -1;
 };
 
 }  // namespace radevore::print

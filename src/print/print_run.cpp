@@ -121,6 +121,7 @@ class JournalledHandOver : public report::HandOverWatch {
     facts_.destination = job.destination;
     facts_.pdfFile = job.pdfFile;
     facts_.fingerprint = labels_.fingerprint();
+    facts_.labelList = labels_.labelList();
     facts_.labels = static_cast<int>(facts_.fingerprint.size());
     row_ = recorder_->handingOver(facts_);
     if (row_) rowOfRun_ = *row_;
@@ -337,7 +338,8 @@ PrintRunResult PrintRun::Job::fetchAndPrint() {
     // A preview hands nothing over: no job of the journal.
     JournalledHandOver journalled(
         preview_ ? nullptr : run_.recorder_, reports_,
-        HandOverFacts{prefix_, run_.finished_.priceList, 0, run_.finished_.title, {}, false, {}},
+        HandOverFacts{
+            prefix_, run_.finished_.priceList, 0, run_.finished_.title, {}, false, {}, {}},
         fingerprinted, run_.finished_.journalRow, run_.notices_, run_.printers_.requestTimeout());
     const report::ReportOutcome outcome = draw(records, firstArticle, plainCodes, warnings);
     stream.close();

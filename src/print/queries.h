@@ -26,6 +26,25 @@ inline constexpr StatementText kJournalAddPdfFile(
     "alter table jobs add column pdf_file integer not null default 0");
 inline constexpr StatementText kJournalAddWarning(
     "alter table jobs add column warning text not null default ''");
+// Each job's labels in print order; a journal older than these has no rows for its jobs.
+inline constexpr StatementText kJournalLabelsSchema(
+    "create table if not exists job_labels (job integer not null, position integer not null,"
+    " article text not null, description text not null default '', primary key (job, position))");
+inline constexpr StatementText kJournalLabelsByArticle(
+    "create index if not exists job_labels_article on job_labels (article collate nocase)");
+// The row and its labels are written as one: one flush, and never a row with half its labels.
+inline constexpr StatementText kJournalBegin("begin immediate");
+inline constexpr StatementText kJournalCommit("commit");
+inline constexpr StatementText kJournalRollback("rollback");
+// Parameters: the job's id, the label's position from 1, article, description.
+inline constexpr StatementText kJournalInsertLabel(
+    "insert into job_labels (job, position, article, description) values (?,?,?,?)");
+// Parameter: the job's id.
+inline constexpr StatementText kJournalLabelsOfJob(
+    "select article, description from job_labels where job = ? order by position");
+// The jobs that printed a label of an article, ignoring case. Parameter: the article.
+inline constexpr StatementText kJournalJobsWithArticle(
+    "select distinct job from job_labels where article = ? collate nocase");
 // The hand-over writes reach the disk before the job goes on; a write-ahead log makes that one
 // flush each.
 inline constexpr StatementText kJournalWriteAhead("pragma journal_mode=wal");

@@ -14,6 +14,8 @@
 #include "app/http_listen.h"
 #include "app/metrics_text.h"
 #include "app/request_rate.h"
+#include "app/run_summary.h"
+#include "app/waiting_labels.h"
 
 namespace radevore::app {
 namespace {
@@ -138,6 +140,33 @@ TEST(JobSearchPage, FindsByArticleAndLocalDayAndPages) {
   }
 }
 
+// The jobs the journal found with a label of the article match whatever their title; a job
+// without its labels recorded is still found by its title.
+TEST(JobSearchPage, FindsTheJobsWithALabelOfTheArticleAndOlderOnesByTitle) {
+  qputenv("TZ", "UTC");
+  tzset();
+  const std::vector<print::JournalEntry> entries = {
+      entry(4, "2026-12-14T10:00:00Z", "A100"), entry(3, "2026-12-13T08:00:00Z", "B200"),
+      entry(2, "2026-12-12T08:00:00Z", "C300"), entry(1, "2026-12-11T08:00:00Z", "D400")};
+  JobSearch search;
+  QString error;
+  ASSERT_TRUE(parseJobSearch(QStringLiteral("article=B20"), search, error));
+  search.articleJobs = {2, 4};
+  QList<qint64> ids;
+  for (const QJsonValue& job : jobPageJson(entries, search).value(QStringLiteral("jobs")).toArray())
+    ids.append(job.toObject().value(QStringLiteral("id")).toInteger());
+  EXPECT_EQ(ids, (QList<qint64>{4, 3, 2}));
+
+  print::JournalEntry listed = entries[0];
+  listed.labelList = {{QStringLiteral("A100"), QStringLiteral("Leche")},
+                      {QStringLiteral("Z9"), QString()}};
+  const QJsonArray labels = jobDetailJson(listed).value(QStringLiteral("labelList")).toArray();
+  ASSERT_EQ(labels.size(), 2);
+  EXPECT_EQ(labels.at(0)[QStringLiteral("article")].toString(), QStringLiteral("A100"));
+  EXPECT_EQ(labels.at(0)[QStringLiteral("description")].toString(), QStringLiteral("Leche"));
+  EXPECT_EQ(labels.at(1)[QStringLiteral("article")].toString(), QStringLiteral("Z9"));
+}
+
 TEST(JobSearchPage, RefusesWhatIsNoDateOrNumberAndBoundsThePageSize) {
   for (const char* bad : {"from=14/12/2026", "to=ayer", "page=0", "size=-3", "page=x"}) {
     JobSearch search;
@@ -149,6 +178,44 @@ TEST(JobSearchPage, RefusesWhatIsNoDateOrNumberAndBoundsThePageSize) {
   QString error;
   ASSERT_TRUE(parseJobSearch(QStringLiteral("size=100000"), search, error));
   EXPECT_EQ(search.size, 100);
+}
+
+// What a run's account says it left on the queue, and what the console then says is waiting.
+TEST(WaitingLabels, AreWhatTheLastRunThatSawTheQueueLeftThere) {
+  using print::PrintRunResult;
+  struct Case {
+    const char* name;
+    PrintRunResult result;
+    int fetched;  // FinishedRun::labels
+    bool connectionLost;
+    bool ran;       // the account is this run's
+    int givenBack;  // RunSummary::givenBack
+    int waiting;    // after a station that knew of 7
+  };
+  const Case cases[] = {
+      {"printed", PrintRunResult::Printed, 6, false, true, 0, 0},
+      {"nothing queued", PrintRunResult::NothingToPrint, 0, false, true, 0, 0},
+      {"failed after its fetch", PrintRunResult::Failed, 5, false, true, 5, 5},
+      {"connection lost during the run", PrintRunResult::Failed, 5, true, true, 5, 5},
+      {"cancelled", PrintRunResult::Cancelled, 3, false, true, 3, 3},
+      {"taken by another station", PrintRunResult::TakenByAnotherStation, 2, false, true, 2, 2},
+      {"previewed", PrintRunResult::Previewed, 4, false, true, 4, 4},
+      {"failed before fetching", PrintRunResult::Failed, 0, false, true, 0, 7},
+      {"never ran for want of a connection", PrintRunResult::Failed, 5, true, false, -1, 7},
+      {"no format", PrintRunResult::NoFormat, 0, false, true, 0, 7},
+  };
+  const WaitingLabels known{
+      7, QDateTime::fromString(QStringLiteral("2026-12-14T10:00:00Z"), Qt::ISODate)};
+  for (const Case& c : cases) {
+    print::FinishedRun run;
+    run.labels = c.fetched;
+    RunSummaryCollector collector;
+    const RunSummary summary = collector.finish(c.result, run, c.connectionLost, c.ran);
+    EXPECT_EQ(summary.givenBack, c.givenBack) << c.name;
+    const WaitingLabels after = waitingAfter(known, summary);
+    EXPECT_EQ(after.labels, c.waiting) << c.name;
+    EXPECT_EQ(after.since, c.waiting == 7 ? known.since : summary.time.toUTC()) << c.name;
+  }
 }
 
 TEST(MetricsText, EverySampleIsAValidExpositionLineWithItsHelpAndType) {

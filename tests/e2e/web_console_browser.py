@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Drives the station's page in headless Chromium: it loads, shows the station and a job, and
+"""Drives the station's page in headless Chromium: it loads, shows the station and a job with its labels, and
 its "Reimprimir" button reprints the job. Usage: web_console_browser.py URL JOB_ID SCREENSHOT.
 Prints one line per fact seen; exits 0 when the reprint was said done on the page."""
 
@@ -41,6 +41,8 @@ def main(url, job_id, screenshot):
             image.get_property("naturalWidth") > 0
             for image in b.find_elements(By.CSS_SELECTOR, "#paginas img")))
         print("paginas", len(browser.find_elements(By.CSS_SELECTOR, "#paginas img")))
+        for label in browser.find_elements(By.CSS_SELECTOR, "#detalle-rotulos li"):
+            print("rotulo", label.text)
         row = browser.find_element(By.CSS_SELECTOR, 'tr[data-id="%s"]' % job_id)
         row.find_element(By.CSS_SELECTOR, "button.reimprimir").click()
         wait.until(lambda b: b.find_element(By.ID, "aviso").text != "")

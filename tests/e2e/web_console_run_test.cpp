@@ -105,6 +105,18 @@ TEST_F(WebConsoleRun, ShowsStatusAndJobsReprintsAJobAndRunsNow) {
       httpRequest("GET", base_ + QStringLiteral("/api/jobs/%1").arg(id)).json();
   const QJsonArray images = detail["pageImages"].toArray();
   ASSERT_EQ(images.size(), first["pages"].toInt());
+  QStringList listed;
+  for (const QJsonValue label : detail["labelList"].toArray())
+    listed << label["article"].toString();
+  EXPECT_EQ(listed, queued_);
+  // Found by any of its labels, not only the first that names it.
+  for (const QString& article : {queued_.at(0), queued_.at(3), queued_.at(5)}) {
+    const QJsonObject found = httpRequest("GET", base_ + "/api/jobs?article=" + article).json();
+    EXPECT_EQ(found["total"].toInt(), 1) << article.toStdString();
+    EXPECT_EQ(found["jobs"].toArray().at(0)["id"].toInteger(), id) << article.toStdString();
+  }
+  EXPECT_EQ(httpRequest("GET", base_ + "/api/jobs?article=" + labelCode(7)).json()["total"].toInt(),
+            0);
   const HttpAnswer picture = httpRequest("GET", base_ + images.at(0).toString());
   EXPECT_EQ(picture.status, 200) << picture.body.toStdString();
   EXPECT_EQ(picture.contentType, "image/png");
@@ -265,6 +277,7 @@ TEST_F(WebConsoleRun, RunNowAgainstAFrozenServerAnswersWithinTheLimitAndLeavesTh
   queueLabels(served_->companyOnServer(), 7, 5);
   QStringList all = queued_;
   for (int i = 7; i < 12; ++i) all.append(labelCode(i));
+  const QJsonObject seen = httpRequest("GET", base_ + "/api/status").json()["waiting"].toObject();
 
   server_.freeze();
   QElapsedTimer clock;
@@ -276,6 +289,8 @@ TEST_F(WebConsoleRun, RunNowAgainstAFrozenServerAnswersWithinTheLimitAndLeavesTh
   EXPECT_EQ(frozen.json()["result"].toString(), "failed") << frozen.body.toStdString();
   // Its limit is 3 s a request; a new login after the outage may add two more.
   EXPECT_LT(waited, 15000);
+  // It fetched nothing: the station knows no more of the queue than the run before it saw.
+  EXPECT_EQ(httpRequest("GET", base_ + "/api/status").json()["waiting"].toObject(), seen);
   EXPECT_TRUE(labelBalance(all, printedCodes(out_.path()), queuedCodes(served_->companyOnServer()))
                   .balanced());
 
@@ -437,6 +452,54 @@ TEST_F(WebConsoleRun, TheWindowServesTheConsoleAndRefusesWhileItsRunWaits) {
           .balanced());
 }
 
+// The labels the station says are waiting: none after a printed run, those a failed run fetched
+// and gave back after it, with the time of the run that saw them; the metric says the same.
+TEST_F(WebConsoleRun, WaitingLabelsAreThoseTheLastRunLeftOnTheQueue) {
+  ProgramProcess program(served_->installation.root, ProgramProcess::Display::None);
+  ASSERT_NO_FATAL_FAILURE(startService(program));
+  const QByteArray token = pageToken();
+  const auto waiting = [&] {
+    return httpRequest("GET", base_ + "/api/status").json()["waiting"].toObject();
+  };
+  const auto metric = [&] {
+    static const QRegularExpression line(QStringLiteral("\nradevore_waiting_labels (-?\\d+)\n"));
+    return line.match(QString::fromUtf8(httpRequest("GET", base_ + "/metrics").body))
+        .captured(1)
+        .toInt();
+  };
+  EXPECT_EQ(waiting()["labels"].toInt(), 0);
+  const QDateTime printedAt = QDateTime::fromString(waiting()["since"].toString(), Qt::ISODate);
+  EXPECT_TRUE(printedAt.isValid());
+  EXPECT_EQ(metric(), 0);
+
+  // The PDF folder is a file now: the run fetches the labels, cannot write its job and gives
+  // them back.
+  queueLabels(served_->companyOnServer(), 7, 3);
+  const QStringList queued = queuedCodes(served_->companyOnServer());
+  ASSERT_TRUE(QDir(out_.path()).removeRecursively());
+  QFile blocker(out_.path());
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const HttpAnswer failed = post("/api/run", {{"X-Radevore-Token", token}});
+  ASSERT_EQ(failed.status, 200) << failed.body.toStdString();
+  EXPECT_EQ(failed.json()["result"].toString(), "failed") << failed.body.toStdString();
+  EXPECT_EQ(queuedCodes(served_->companyOnServer()), queued);
+  EXPECT_EQ(waiting()["labels"].toInt(), 3) << program.standardError().toStdString();
+  EXPECT_GE(QDateTime::fromString(waiting()["since"].toString(), Qt::ISODate), printedAt);
+  EXPECT_EQ(metric(), 3);
+
+  ASSERT_TRUE(QFile::remove(out_.path()));
+  ASSERT_TRUE(QDir().mkpath(out_.path()));
+  const HttpAnswer printed = post("/api/run", {{"X-Radevore-Token", token}});
+  EXPECT_EQ(printed.json()["result"].toString(), "printed") << printed.body.toStdString();
+  EXPECT_TRUE(queuedCodes(served_->companyOnServer()).isEmpty());
+  EXPECT_EQ(waiting()["labels"].toInt(), 0);
+  EXPECT_EQ(metric(), 0);
+
+  program.sendSignal(SIGTERM);
+  ASSERT_TRUE(program.waitForExit(5000));
+}
+
 // The page in a real browser: headless Chromium loads it, sees the station and the job with its
 // page, and its "Reimprimir" button prints the job again. The screenshot stays in the build tree.
 TEST_F(WebConsoleRun, ThePageInABrowserShowsTheJobAndReprintsIt) {
@@ -461,6 +524,12 @@ TEST_F(WebConsoleRun, ThePageInABrowserShowsTheJobAndReprintsIt) {
   EXPECT_TRUE(seen.contains("prefijo RT01")) << seen.toStdString();
   EXPECT_TRUE(seen.contains(QStringLiteral("paginas %1\n").arg(job["pages"].toInt())))
       << seen.toStdString();
+  // The job's labels in its detail, in print order.
+  QStringList shown;
+  for (const QString& line : seen.split(u'\n')) {
+    if (line.startsWith(QStringLiteral("rotulo "))) shown << line.mid(7).section(u' ', 0, 0);
+  }
+  EXPECT_EQ(shown, queued_) << seen.toStdString();
   EXPECT_TRUE(QFile::exists(screenshot));
   // The reprint went through the station: a second document, and the journal says so.
   EXPECT_EQ(pdfFiles(out_.path()).size(), 2);

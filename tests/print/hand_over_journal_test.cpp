@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <QProcess>
+#include <algorithm>
 #include <memory>
 
 #include "print/job_journal.h"
@@ -45,7 +46,18 @@ HandOverFacts facts(const QStringList& articles) {
                        QStringLiteral("Rótulo articulo ") + articles.value(0),
                        QStringLiteral("ETIQUETAS"),
                        false,
-                       fingerprintOf(articles)};
+                       fingerprintOf(articles),
+                       {}};
+}
+
+// The facts of a job with its labels listed: articles, each with its description when the
+// description is not empty.
+HandOverFacts listed(const std::vector<JobLabel>& labels) {
+  QStringList articles;
+  for (const JobLabel& label : labels) articles << label.article;
+  HandOverFacts job = facts(articles);
+  job.labelList = labels;
+  return job;
 }
 
 TEST(HandOverJournal, AJobIsInDoubtFromItsHandOverUntilItIsSettled) {
@@ -144,6 +156,115 @@ TEST(HandOverJournal, AJournalOfAnEarlierVersionGetsTheNewColumnsAndKeepsItsRows
   ASSERT_EQ(journal.latest(5).size(), 1u);
   EXPECT_EQ(journal.latest(5)[0].handOver, "");
   EXPECT_TRUE(journal.beginHandOver(QStringLiteral("001"), facts({"A"})));
+  EXPECT_EQ(journal.latest(5).size(), 2u);
+}
+
+TEST(HandOverJournal, AJobKeepsItsLabelsInOrderAndIsFoundByAnyOfThem) {
+  TempDir state;
+  JobJournal journal(state.path(), {});
+  const std::vector<JobLabel> labels{{QStringLiteral("A1"), QStringLiteral("Leche entera 1 l")},
+                                     {QStringLiteral("B2"), QString()},
+                                     {QStringLiteral("c3"), QStringLiteral("Café molido")},
+                                     {QStringLiteral("A1"), QStringLiteral("Leche entera 1 l")}};
+  const auto first = journal.beginHandOver(QStringLiteral("001"), listed(labels));
+  const auto second = journal.beginHandOver(
+      QStringLiteral("001"), listed({{QStringLiteral("B2"), QStringLiteral("Pan")}}));
+  const auto unlisted = journal.record(JournalEntry{});
+  ASSERT_TRUE(first && second && unlisted);
+
+  const std::optional<JournalEntry> read = journal.find(*first);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->labelList, labels);
+  EXPECT_EQ(read->labels, 4);
+  ASSERT_TRUE(journal.find(*unlisted));
+  EXPECT_TRUE(journal.find(*unlisted)->labelList.empty());
+
+  struct Search {
+    QString article;
+    std::vector<qint64> jobs;
+  };
+  for (const Search& search : std::vector<Search>{{QStringLiteral("A1"), {*first}},
+                                                  {QStringLiteral("C3"), {*first}},
+                                                  {QStringLiteral("B2"), {*first, *second}},
+                                                  {QStringLiteral("B"), {}},
+                                                  {QStringLiteral("Z9"), {}}}) {
+    QString reason;
+    auto found = journal.jobsWithArticle(search.article, reason);
+    ASSERT_TRUE(found) << reason.toStdString();
+    std::sort(found->begin(), found->end());
+    EXPECT_EQ(*found, search.jobs) << search.article.toStdString();
+  }
+}
+
+// A run's records as the journal lists them: ARTICULO and DESCRIPCION found by name once per
+// result, whatever their place; a result without DESCRIPCION lists its articles alone.
+TEST(HandOverJournal, TheRecordsOfARunListTheirArticlesAndDescriptions) {
+  struct Case {
+    QStringList columns;
+    std::vector<QStringList> rows;
+    std::vector<JobLabel> listed;
+  };
+  const std::vector<Case> cases{
+      {{"ARTICULO", "DESCRIPCION", "PRECIO"},
+       {{"A1", "Leche", "1"}, {"B2", "", "2"}},
+       {{"A1", "Leche"}, {"B2", ""}}},
+      {{"PRECIO", "descripcion", "articulo"}, {{"3", "Pan", "C3"}}, {{"C3", "Pan"}}},
+      {{"ARTICULO", "PRECIO"}, {{"D4", "4"}, {"E5", "5"}}, {{"D4", ""}, {"E5", ""}}},
+  };
+  for (const Case& c : cases) {
+    const auto columns = std::make_shared<const labels::RecordColumns>(c.columns);
+    std::vector<labels::LabelRecord> list;
+    for (const QStringList& row : c.rows) {
+      labels::LabelRecord r;
+      r.columns = columns;
+      for (const QString& value : row) r.values.push_back(Value::text(value));
+      list.push_back(std::move(r));
+    }
+    labels::LabelRecordList source(list);
+    FingerprintedRecords taken(source);
+    while (taken.next() != nullptr) {
+    }
+    EXPECT_EQ(taken.labelList(), c.listed) << c.columns.join(u',').toStdString();
+    EXPECT_EQ(taken.fingerprint().size(), c.rows.size());
+  }
+}
+
+// The journal as the version before it kept each job's labels wrote it: its jobs read with
+// their count only, and new jobs get their labels.
+TEST(HandOverJournal, AJournalWithoutLabelsKeepsItsJobsAndListsTheLabelsOfNewOnes) {
+  TempDir state;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(qPrintable(state.file("journal.sqlite")), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db,
+                         "create table jobs (id integer primary key autoincrement, time text not "
+                         "null, company text, prefix text, price_list text, labels integer, pages "
+                         "integer, destination text, title text, outcome text, error text, "
+                         "document text, hand_over text not null default '', job_id integer not "
+                         "null default 0, fingerprint blob, owner text not null default '', "
+                         "pdf_file integer not null default 0, warning text not null default '');"
+                         "insert into jobs (time, prefix, labels, title, outcome, document) values "
+                         "('2026-01-01T00:00:00.000Z', 'RT01', 3, 'Rótulo articulo A1', "
+                         "'printed', '')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  JobJournal journal(state.path(), {});
+  const std::optional<JournalEntry> old = journal.find(1);
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->labels, 3);
+  EXPECT_TRUE(old->labelList.empty());
+  QString reason;
+  const auto none = journal.jobsWithArticle(QStringLiteral("A1"), reason);
+  ASSERT_TRUE(none) << reason.toStdString();
+  EXPECT_TRUE(none->empty());
+
+  const std::vector<JobLabel> labels{{QStringLiteral("A1"), QStringLiteral("Leche")}};
+  const auto added = journal.beginHandOver(QStringLiteral("001"), listed(labels));
+  ASSERT_TRUE(added);
+  EXPECT_EQ(journal.find(*added)->labelList, labels);
+  EXPECT_EQ(journal.jobsWithArticle(QStringLiteral("a1"), reason),
+            std::optional<std::vector<qint64>>(std::vector<qint64>{*added}));
   EXPECT_EQ(journal.latest(5).size(), 2u);
 }
 

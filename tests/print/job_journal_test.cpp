@@ -89,6 +89,7 @@ TEST(JobJournal, KeepsARunsWarnings) {
                                                          QStringLiteral("Rótulo articulo 00300"),
                                                          {},
                                                          false,
+                                                         {},
                                                          {}});
   ASSERT_TRUE(begun);
   JournalEntry finished = job(QStringLiteral("Rótulo articulo 00300"), "printed", 3);

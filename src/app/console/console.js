@@ -40,6 +40,10 @@ async function showStatus() {
   text('conexion', s.connection.text +
        (s.connection.since ? ' (sin conexión desde ' + localTime(s.connection.since) + ')' : ''));
   text('ultima', s.lastRun.text + (s.busy ? ' — imprimiendo…' : ''));
+  // What the last run that saw the queue left there: asking the queue would take the labels.
+  text('espera', s.waiting.labels < 0 ? 'desconocido (ninguna ejecución ha visto la cola)'
+       : s.waiting.labels + ' según la ejecución de ' + localTime(s.waiting.since) +
+         ' (no cuenta los rótulos encolados después)');
   text('proxima', s.nextRunSeconds < 0 ? 'Sin impresión programada'
                                        : 'en ' + s.nextRunSeconds + ' s');
   const p = s.printer;
@@ -103,6 +107,15 @@ async function showJob(id) {
     const detail = document.createElement('dd');
     detail.textContent = value;
     facts.append(term, detail);
+  }
+  // A job written before the journal kept its labels shows their count only.
+  const labels = document.getElementById('detalle-rotulos');
+  labels.replaceChildren();
+  for (const label of job.labelList || []) {
+    const item = document.createElement('li');
+    item.textContent = label.description ? label.article + ' — ' + label.description
+                                         : label.article;
+    labels.append(item);
   }
   const pages = document.getElementById('paginas');
   pages.replaceChildren();
