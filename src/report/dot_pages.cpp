@@ -16,7 +16,7 @@ QPaintDevice& DotPages::begin(const QPageLayout& layout, int dpi, const QString&
 void DotPages::newPage() {
   pageDone();
   // The painter stays on the same image: the next page is painted where this one was.
-  page_.fill(Qt::white);
+  whitenPage(page_);
 }
 
 void DotPages::end() {

@@ -95,7 +95,8 @@ void JobFile::writeAll(const char* data, qint64 size) {
 void JobFile::flushPending() {
   if (pending_.isEmpty()) return;
   if (writeError_ == 0) writeAll(pending_.constData(), pending_.size());
-  pending_.clear();
+  // Emptied, not freed: the next pieces are collected in the same memory.
+  pending_.resize(0);
 }
 
 void JobFile::checkWritten() {

@@ -1,6 +1,7 @@
 #include "report/page_dots.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace radevore::report {
 
@@ -16,47 +17,84 @@ int dotsPerMetre(int dpi) {
 }  // namespace
 
 QImage blankPage(QSize dots, int dpi) {
-  QImage page(dots, QImage::Format_RGB32);
+  // One byte a dot: a quarter of the memory of a colour page to clear and to weigh; the edges
+  // are drawn without grey anyway.
+  QImage page(dots, QImage::Format_Grayscale8);
   page.setDotsPerMeterX(dotsPerMetre(dpi));
   page.setDotsPerMeterY(dotsPerMetre(dpi));
-  page.fill(Qt::white);
+  whitenPage(page);
   return page;
 }
 
+void whitenPage(QImage& page) {
+  // Byte by byte: fill() with a colour paints a grey page with a painter of its own, which fails
+  // while the page's painter is active.
+  if (page.format() == QImage::Format_Grayscale8) {
+    page.fill(0xffu);
+  } else {
+    page.fill(Qt::white);
+  }
+}
+
+namespace {
+
+// A row of grey dots into bits: 1 where darker than mid-grey. Eight dots of white paper, most
+// of a label, are one word to look at.
+void greyRowDots(const uchar* in, int width, uchar* out) {
+  for (int x = 0; x < width; x += 8) {
+    const int count = std::min(8, width - x);
+    if (count == 8) {
+      quint64 block = 0;
+      std::memcpy(&block, in + x, sizeof block);
+      if (block == ~quint64{0}) continue;
+    }
+    uchar bits = 0;
+    for (int i = 0; i < count; ++i) {
+      if (in[x + i] < 128) bits |= static_cast<uchar>(0x80 >> i);
+    }
+    out[x >> 3] = bits;
+  }
+}
+
+void colourRowDots(const QRgb* in, int width, uchar* out) {
+  for (int x = 0; x < width; x += 8) {
+    const int count = std::min(8, width - x);
+    const QRgb* block = in + x;
+    // Most of a label is white paper: eight dots of it need no weighing.
+    QRgb all = kWhite;
+    if (count == 8) {
+      all = block[0] & block[1] & block[2] & block[3] & block[4] & block[5] & block[6] & block[7];
+    } else {
+      for (int i = 0; i < count; ++i) all &= block[i];
+    }
+    if (all == kWhite) continue;
+    uchar bits = 0;
+    for (int i = 0; i < count; ++i) {
+      if (qGray(block[i]) < 128) bits |= static_cast<uchar>(0x80 >> i);
+    }
+    out[x >> 3] = bits;
+  }
+}
+
+}  // namespace
+
 QImage pageDots(const QImage& painted) {
-  const QImage rgb = painted.format() == QImage::Format_RGB32
-                         ? painted
-                         : painted.convertToFormat(QImage::Format_RGB32);
-  QImage dots(rgb.size(), QImage::Format_Mono);
+  const bool grey = painted.format() == QImage::Format_Grayscale8;
+  const QImage from = grey || painted.format() == QImage::Format_RGB32
+                          ? painted
+                          : painted.convertToFormat(QImage::Format_RGB32);
+  QImage dots(from.size(), QImage::Format_Mono);
   dots.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-  dots.setDotsPerMeterX(rgb.dotsPerMeterX());
-  dots.setDotsPerMeterY(rgb.dotsPerMeterY());
+  dots.setDotsPerMeterX(from.dotsPerMeterX());
+  dots.setDotsPerMeterY(from.dotsPerMeterY());
   dots.fill(0);
-  const int width = rgb.width();
-  const int height = rgb.height();
-  const uchar* from = rgb.constBits();
-  const qsizetype fromLine = rgb.bytesPerLine();
-  uchar* to = dots.bits();
-  const qsizetype toLine = dots.bytesPerLine();
-  for (int y = 0; y < height; ++y) {
-    const auto* in = reinterpret_cast<const QRgb*>(from + y * fromLine);
-    uchar* out = to + y * toLine;
-    for (int x = 0; x < width; x += 8) {
-      const int count = std::min(8, width - x);
-      const QRgb* block = in + x;
-      // Most of a label is white paper: eight dots of it need no weighing.
-      QRgb all = kWhite;
-      if (count == 8) {
-        all = block[0] & block[1] & block[2] & block[3] & block[4] & block[5] & block[6] & block[7];
-      } else {
-        for (int i = 0; i < count; ++i) all &= block[i];
-      }
-      if (all == kWhite) continue;
-      uchar bits = 0;
-      for (int i = 0; i < count; ++i) {
-        if (qGray(block[i]) < 128) bits |= static_cast<uchar>(0x80 >> i);
-      }
-      out[x >> 3] = bits;
+  const int width = from.width();
+  for (int y = 0; y < from.height(); ++y) {
+    uchar* out = dots.scanLine(y);
+    if (grey) {
+      greyRowDots(from.constScanLine(y), width, out);
+    } else {
+      colourRowDots(reinterpret_cast<const QRgb*>(from.constScanLine(y)), width, out);
     }
   }
   return dots;
