@@ -99,7 +99,7 @@ async function showJob(id) {
   facts.replaceChildren();
   for (const [name, value] of [['Hora', localTime(job.time)], ['Título', job.title],
                                ['Rótulos', job.labels], ['Páginas', job.pages],
-                               ['Destino', job.destination], ['Resultado', job.outcome],
+                               ['Destino', job.destination], ['Resultado', outcomes[job.outcome] || job.outcome],
                                ['Error', job.error], ['Avisos', job.warning]]) {
     if (value === '' || value === undefined) continue;
     const term = document.createElement('dt');
