@@ -37,6 +37,18 @@ class WebConsoleRun : public ::testing::Test {
     ASSERT_EQ(queued_.size(), 6);
   }
 
+  // The port the program says its console listens on, once it says so; 0 when it never does.
+  static int consolePort(ProgramProcess& program) {
+    static const QRegularExpression listening(
+        QStringLiteral("Consola web en http://[^/]+:(\\d+)/"));
+    if (!program.waitForStandardError(
+            [](const QString& log) { return listening.match(log).hasMatch(); }, kWait)) {
+      return 0;
+    }
+    return listening.match(program.standardError()).captured(1).toInt();
+  }
+  static QString localConsole(int port) { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+
   // The service with its console on a port the system picks; waits for its first job.
   void startService(ProgramProcess& program, const QStringList& options = {}) {
     program.setEnvironment(QStringLiteral("ISC_PASSWORD"), server_.password());
@@ -44,13 +56,9 @@ class WebConsoleRun : public ::testing::Test {
     program.start(options + QStringList{"--service", "--interval", "3600", "--pdf", out_.path(),
                                         "--http", "127.0.0.1:0", served_->serverText, "SYSDBA", "",
                                         "001", "RT01", "4"});
-    static const QRegularExpression listening(
-        QStringLiteral("Consola web en http://127\\.0\\.0\\.1:(\\d+)/"));
-    ASSERT_TRUE(program.waitForStandardError(
-        [](const QString& log) { return listening.match(log).hasMatch(); }, kWait))
-        << program.standardError().toStdString();
-    port_ = listening.match(program.standardError()).captured(1).toInt();
-    base_ = QStringLiteral("http://127.0.0.1:%1").arg(port_);
+    port_ = consolePort(program);
+    ASSERT_GT(port_, 0) << program.standardError().toStdString();
+    base_ = localConsole(port_);
     ASSERT_TRUE(waitUntil([&] { return printedCodes(out_.path()).size() == 6; }, kWait))
         << program.standardError().toStdString();
     ASSERT_TRUE(waitUntil([&] { return jobs().value("total").toInt() == 1; }, kWait))
@@ -249,12 +257,9 @@ TEST_F(WebConsoleRun, AnotherMachinesAddressNeedsTheAccessKey) {
   keyed.setEnvironment(QStringLiteral("RADEVORE_HTTP_TOKEN"), QStringLiteral("clave-de-prueba"));
   keyed.start({"--service", "--interval", "3600", "--pdf", out_.path(), "--http", "0.0.0.0:0",
                served_->serverText, "SYSDBA", "", "001", "RT01"});
-  static const QRegularExpression listening(QStringLiteral("Consola web en http://[^:]+:(\\d+)/"));
-  ASSERT_TRUE(keyed.waitForStandardError(
-      [](const QString& log) { return listening.match(log).hasMatch(); }, kWait))
-      << keyed.standardError().toStdString();
-  const QString base =
-      QStringLiteral("http://127.0.0.1:%1").arg(listening.match(keyed.standardError()).captured(1));
+  const int port = consolePort(keyed);
+  ASSERT_GT(port, 0) << keyed.standardError().toStdString();
+  const QString base = localConsole(port);
   EXPECT_EQ(httpRequest("GET", base + "/api/status").status, 401);
   EXPECT_EQ(httpRequest("GET", base + "/api/status", {{"Authorization", "Bearer otra"}}).status,
             401);
@@ -377,13 +382,9 @@ TEST_F(WebConsoleRun, StatusShowsThePrintersStateAsTheSchedulerTellsIt) {
   program.setEnvironment(QStringLiteral("XDG_STATE_HOME"), state_.path());
   program.start({"--service", "--interval", "3600", "--http", "127.0.0.1:0", served_->serverText,
                  "SYSDBA", "", "001", "RT01", "4"});
-  static const QRegularExpression listening(
-      QStringLiteral("Consola web en http://127\\.0\\.0\\.1:(\\d+)/"));
-  ASSERT_TRUE(program.waitForStandardError(
-      [](const QString& log) { return listening.match(log).hasMatch(); }, kWait))
-      << program.standardError().toStdString();
-  base_ = QStringLiteral("http://127.0.0.1:%1")
-              .arg(listening.match(program.standardError()).captured(1));
+  const int port = consolePort(program);
+  ASSERT_GT(port, 0) << program.standardError().toStdString();
+  base_ = localConsole(port);
   // The stopped queue takes the job and holds it.
   ASSERT_TRUE(waitUntil([&] { return jobs().value("total").toInt() == 1; }, kWait))
       << program.standardError().toStdString();
@@ -421,13 +422,9 @@ TEST_F(WebConsoleRun, TheWindowServesTheConsoleAndRefusesWhileItsRunWaits) {
   program.setEnvironment(QStringLiteral("XDG_STATE_HOME"), state_.path());
   program.start({"--interval", "3600", "--pdf", out_.path(), "--http", "127.0.0.1:0",
                  served_->serverText, "SYSDBA", server_.password(), "001", "RT01", "4"});
-  static const QRegularExpression listening(
-      QStringLiteral("Consola web en http://127\\.0\\.0\\.1:(\\d+)/"));
-  ASSERT_TRUE(program.waitForStandardError(
-      [](const QString& log) { return listening.match(log).hasMatch(); }, kWait))
-      << program.standardError().toStdString();
-  base_ = QStringLiteral("http://127.0.0.1:%1")
-              .arg(listening.match(program.standardError()).captured(1));
+  const int port = consolePort(program);
+  ASSERT_GT(port, 0) << program.standardError().toStdString();
+  base_ = localConsole(port);
   ASSERT_TRUE(waitUntil([&] { return jobs().value("total").toInt() == 1; }, kWait))
       << program.standardError().toStdString();
 

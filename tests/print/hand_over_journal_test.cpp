@@ -20,6 +20,18 @@ namespace {
 
 using testing::TempDir;
 
+// Runs `sql` on the journal file in `folder` as another program (or an earlier version) would.
+bool writeJournalDirectly(const TempDir& folder, const QByteArray& sql) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(qPrintable(folder.file("journal.sqlite")), &db) != SQLITE_OK) {
+    sqlite3_close(db);
+    return false;
+  }
+  const bool done = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return done;
+}
+
 std::vector<labels::LabelRecord> records(const QStringList& articles) {
   const auto columns =
       std::make_shared<const labels::RecordColumns>(QStringList{"ARTICULO", "PRECIO"});
@@ -123,11 +135,8 @@ TEST(HandOverJournal, AJobOfAnotherProgramStillRunningIsNotInDoubtForThisOne) {
     ASSERT_TRUE(row);
   }
   // The row made as if by the other program.
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(qPrintable(state.file("journal.sqlite")), &db), SQLITE_OK);
-  const QByteArray update = "update jobs set owner = '" + otherIdentity.toUtf8() + "'";
-  EXPECT_EQ(sqlite3_exec(db, update.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(db);
+  ASSERT_TRUE(
+      writeJournalDirectly(state, "update jobs set owner = '" + otherIdentity.toUtf8() + "'"));
 
   JobJournal journal(state.path(), {});
   EXPECT_TRUE(journal.inDoubt(QStringLiteral("001"), QStringLiteral("RT01")).empty());
@@ -139,18 +148,14 @@ TEST(HandOverJournal, AJobOfAnotherProgramStillRunningIsNotInDoubtForThisOne) {
 
 TEST(HandOverJournal, AJournalOfAnEarlierVersionGetsTheNewColumnsAndKeepsItsRows) {
   TempDir state;
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(qPrintable(state.file("journal.sqlite")), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db,
-                         "create table jobs (id integer primary key autoincrement, time text not "
-                         "null, company text, prefix text, price_list text, labels integer, pages "
-                         "integer, destination text, title text, outcome text, error text, "
-                         "document text);"
-                         "insert into jobs (time, prefix, outcome, document) values "
-                         "('2026-01-01T00:00:00.000Z', 'RT01', 'printed', '')",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  ASSERT_TRUE(writeJournalDirectly(
+      state,
+      "create table jobs (id integer primary key autoincrement, time text not "
+      "null, company text, prefix text, price_list text, labels integer, pages "
+      "integer, destination text, title text, outcome text, error text, "
+      "document text);"
+      "insert into jobs (time, prefix, outcome, document) values "
+      "('2026-01-01T00:00:00.000Z', 'RT01', 'printed', '')"));
 
   JobJournal journal(state.path(), {});
   ASSERT_EQ(journal.latest(5).size(), 1u);
@@ -233,21 +238,17 @@ TEST(HandOverJournal, TheRecordsOfARunListTheirArticlesAndDescriptions) {
 // their count only, and new jobs get their labels.
 TEST(HandOverJournal, AJournalWithoutLabelsKeepsItsJobsAndListsTheLabelsOfNewOnes) {
   TempDir state;
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(qPrintable(state.file("journal.sqlite")), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db,
-                         "create table jobs (id integer primary key autoincrement, time text not "
-                         "null, company text, prefix text, price_list text, labels integer, pages "
-                         "integer, destination text, title text, outcome text, error text, "
-                         "document text, hand_over text not null default '', job_id integer not "
-                         "null default 0, fingerprint blob, owner text not null default '', "
-                         "pdf_file integer not null default 0, warning text not null default '');"
-                         "insert into jobs (time, prefix, labels, title, outcome, document) values "
-                         "('2026-01-01T00:00:00.000Z', 'RT01', 3, 'Rótulo articulo A1', "
-                         "'printed', '')",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  ASSERT_TRUE(writeJournalDirectly(
+      state,
+      "create table jobs (id integer primary key autoincrement, time text not "
+      "null, company text, prefix text, price_list text, labels integer, pages "
+      "integer, destination text, title text, outcome text, error text, "
+      "document text, hand_over text not null default '', job_id integer not "
+      "null default 0, fingerprint blob, owner text not null default '', "
+      "pdf_file integer not null default 0, warning text not null default '');"
+      "insert into jobs (time, prefix, labels, title, outcome, document) values "
+      "('2026-01-01T00:00:00.000Z', 'RT01', 3, 'Rótulo articulo A1', "
+      "'printed', '')"));
 
   JobJournal journal(state.path(), {});
   const std::optional<JournalEntry> old = journal.find(1);
