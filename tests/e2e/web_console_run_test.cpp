@@ -67,6 +67,14 @@ class WebConsoleRun : public ::testing::Test {
 
   QJsonObject jobs() { return httpRequest("GET", base_ + "/api/jobs").json(); }
 
+  // Queues five labels more after the first six; returns every label queued so far.
+  QStringList queueFiveMore() {
+    queueLabels(served_->companyOnServer(), 7, 5);
+    QStringList all = queued_;
+    for (int i = 7; i < 12; ++i) all.append(labelCode(i));
+    return all;
+  }
+
   // The page's token, as the page carries it for its buttons.
   QByteArray pageToken() {
     const HttpAnswer page = httpRequest("GET", base_ + "/");
@@ -224,12 +232,10 @@ TEST_F(WebConsoleRun, MalformedAndOversizedRequestsAreRefusedWhilePrintingGoesOn
   ASSERT_TRUE(
       waitUntil([&] { return httpRequest("GET", base_ + "/api/status").status == 200; }, kWait));
   waitUntil([] { return false; }, 3000);  // the bucket fills again
-  queueLabels(served_->companyOnServer(), 7, 5);
+  const QStringList all = queueFiveMore();
   const HttpAnswer ran = post("/api/run", {{"X-Radevore-Token", pageToken()}});
   ASSERT_EQ(ran.status, 200) << ran.body.toStdString();
   EXPECT_EQ(ran.json()["result"].toString(), "printed");
-  QStringList all = queued_;
-  for (int i = 7; i < 12; ++i) all.append(labelCode(i));
   EXPECT_TRUE(labelBalance(all, printedCodes(out_.path()), queuedCodes(served_->companyOnServer()))
                   .balanced());
   EXPECT_TRUE(program.running()) << program.standardError().toStdString();
@@ -279,9 +285,7 @@ TEST_F(WebConsoleRun, RunNowAgainstAFrozenServerAnswersWithinTheLimitAndLeavesTh
   ProgramProcess program(served_->installation.root, ProgramProcess::Display::None);
   ASSERT_NO_FATAL_FAILURE(startService(program, {"--db-timeout", "3"}));
   const QByteArray token = pageToken();
-  queueLabels(served_->companyOnServer(), 7, 5);
-  QStringList all = queued_;
-  for (int i = 7; i < 12; ++i) all.append(labelCode(i));
+  const QStringList all = queueFiveMore();
   const QJsonObject seen = httpRequest("GET", base_ + "/api/status").json()["waiting"].toObject();
 
   server_.freeze();
@@ -321,9 +325,7 @@ TEST_F(WebConsoleRun, ServiceKilledDuringARunAskedThroughTheApiLosesNoLabel) {
   ProgramProcess program(served_->installation.root, ProgramProcess::Display::None);
   ASSERT_NO_FATAL_FAILURE(startService(program, {"--db-timeout", "30"}));
   const QByteArray token = pageToken();
-  queueLabels(served_->companyOnServer(), 7, 5);
-  QStringList all = queued_;
-  for (int i = 7; i < 12; ++i) all.append(labelCode(i));
+  const QStringList all = queueFiveMore();
 
   server_.freeze();
   const HttpAnswer unanswered =
@@ -343,9 +345,7 @@ TEST_F(WebConsoleRun, StopSignalDuringARunAskedThroughTheApiEndsWithinItsLimit) 
   ProgramProcess program(served_->installation.root, ProgramProcess::Display::None);
   ASSERT_NO_FATAL_FAILURE(startService(program, {"--db-timeout", "30"}));
   const QByteArray token = pageToken();
-  queueLabels(served_->companyOnServer(), 7, 5);
-  QStringList all = queued_;
-  for (int i = 7; i < 12; ++i) all.append(labelCode(i));
+  const QStringList all = queueFiveMore();
 
   server_.freeze();
   EXPECT_EQ(httpRequest("POST", base_ + "/api/run", {{"X-Radevore-Token", token}}, 2000).status, 0);
