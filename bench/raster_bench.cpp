@@ -14,7 +14,11 @@
 // With --runs N each figure is the median of N runs (the range beside it): this machine's
 // neighbours make a single run's time wander.
 //
-//   raster_bench [--labels N ...] [--runs N] [--only pdf|raster] [--log-level L] [--ocr]
+// Then the whole program, as a store runs it (see printProgramFigures); --no-program leaves it
+// out, and --only does.
+//
+//   raster_bench [--labels N ...] [--runs N] [--only pdf|raster] [--no-program]
+//                [--log-level L] [--ocr]
 #include <cups/cups.h>
 
 #include <QApplication>
@@ -29,11 +33,13 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "report/print_service.h"
 #include "report/qt_report_system.h"
 #include "support/cups_server.h"
+#include "support/output_ledger.h"
 #include "support/zpl_pages.h"
 
 using namespace radevore;
@@ -201,6 +207,79 @@ void printFigures(const char* name, const std::vector<Path>& runs, double pdfMs,
                 static_cast<long long>(filteredBytes));
 }
 
+// The whole program, as a store runs it: `radevore --once` on an installation with `labels`
+// queued (prefix FL01: one 4 x 2.5 in label a page, a frame and the article's code), start-up,
+// database, drawing, hand-over and commit included, its time from start to exit. The yardstick
+// is the same run with --pdf; then the Zebra queue as PDF (impresoras_pdf.cfg names it) and in
+// its own dots, each until the scheduler has completed the job.
+struct ProgramRun {
+  double programMs = 0;
+  double completedMs = 0;
+  qint64 bytes = 0;
+};
+
+ProgramRun runProgram(testing::CupsServer& cups, testing::LedgerInstallation& shop, int labels,
+                      const QString& queue, bool pdfFolder, bool queueAsPdf) {
+  shop.queueLabels(labels);
+  QFile pdfQueues(shop.root() + QStringLiteral("/impresoras_pdf.cfg"));
+  if (queueAsPdf) {
+    if (pdfQueues.open(QIODevice::WriteOnly | QIODevice::Truncate)) pdfQueues.write("*\n");
+    pdfQueues.close();
+  } else {
+    pdfQueues.remove();
+  }
+  if (!queue.isEmpty()) {
+    cups.addZebraQueue(queue);
+    shop.setPrinter(queue);
+  }
+  ProgramRun run;
+  QElapsedTimer t;
+  t.start();
+  const testing::ProgramEnd end = shop.run(shop.arguments(pdfFolder));
+  run.programMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+  if (end.exitCode != 0)
+    std::fprintf(stderr, "the program ended with %d: %s\n", end.exitCode,
+                 qPrintable(end.standardError));
+  if (!pdfFolder) {
+    cups.completedJobs(queue, 1, 3600000, 5);
+    run.completedMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    run.bytes = QFileInfo(QStringLiteral("%1/out/%2.zpl").arg(cups.directory(), queue)).size();
+  }
+  return run;
+}
+
+void printProgramFigures(testing::CupsServer& cups, int labels, int runs) {
+  testing::LedgerInstallation shop;
+  std::vector<double> pdf;
+  std::map<int, std::vector<ProgramRun>> paths;  // 0: --pdf, 1: the queue as PDF, 2: own dots
+  for (int run = 0; run < runs; ++run) {
+    // In rounds, so that the machine's load falls on every path alike.
+    paths[0].push_back(runProgram(cups, shop, labels, {}, true, true));
+    paths[1].push_back(runProgram(
+        cups, shop, labels, QStringLiteral("ProgramaPdf%1_%2").arg(labels).arg(run), false, true));
+    paths[2].push_back(runProgram(cups, shop, labels,
+                                  QStringLiteral("ProgramaPuntos%1_%2").arg(labels).arg(run), false,
+                                  false));
+  }
+  for (const ProgramRun& r : paths[0]) pdf.push_back(r.programMs);
+  const Spread yardstick = spread(pdf);
+  std::printf("The whole program, %d labels (FL01); radevore --once --pdf: %.0f ms (%.0f-%.0f)\n",
+              labels, yardstick.median, yardstick.least, yardstick.most);
+  for (const int path : {1, 2}) {
+    std::vector<double> program, completed;
+    for (const ProgramRun& r : paths[path]) {
+      program.push_back(r.programMs);
+      completed.push_back(r.completedMs);
+    }
+    const Spread p = spread(program), c = spread(completed);
+    std::printf(
+        "  %-7s program %6.0f ms (%.0f-%.0f)   completed %6.0f ms (%.0f-%.0f)   %.1f x --pdf   "
+        "%lld bytes\n",
+        path == 1 ? "PDF" : "raster", p.median, p.least, p.most, c.median, c.least, c.most,
+        c.median / yardstick.median, static_cast<long long>(paths[path].back().bytes));
+  }
+}
+
 // Edit distance: characters right = expected length minus it.
 int distance(const QString& a, const QString& b) {
   std::vector<int> row(static_cast<size_t>(b.size()) + 1);
@@ -278,6 +357,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::vector<int> counts;
   bool ocr = false;
+  bool wholeProgram = true;
   QString only;
   int runs = 1;
   // Debian's scheduler logs at warn. At debug it writes every line the filters tell it, 74 a
@@ -287,6 +367,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == "--labels" && i + 1 < args.size()) counts.push_back(args[++i].toInt());
     if (args[i] == "--ocr") ocr = true;
+    if (args[i] == "--no-program") wholeProgram = false;
     if (args[i] == "--only" && i + 1 < args.size()) only = args[++i];
     if (args[i] == "--runs" && i + 1 < args.size()) runs = std::max(1, args[++i].toInt());
     if (args[i] == "--log-level" && i + 1 < args.size()) logLevel = args[++i];
@@ -336,6 +417,7 @@ int main(int argc, char** argv) {
                                      filters, filteredBytes);
       printFigures(asPdf ? "PDF" : "raster", paths, pdfMs.median, times, filteredBytes);
     }
+    if (wholeProgram && only.isEmpty()) printProgramFigures(cups, labels, runs);
   }
   return 0;
 }
