@@ -2,13 +2,25 @@
 // ZPL driver at 203 dpi writing to a file: the PDF the scheduler rasterises (gstoraster, then
 // rastertolabel) against the printer's own dots made by the program (rastertolabel only). Per
 // path: the program's time to draw and hand the job over, the time until the scheduler has
-// completed it, the bytes the printer got and each filter's share of the scheduler's time (from
-// its debug log). The program's --pdf time for the same labels is the yardstick.
+// completed it, the bytes the printer got and each filter's share of the scheduler's time (the
+// job's document run again through its filters by hand). The program's --pdf time for the same
+// labels is the yardstick.
 //
 // With --ocr it measures legibility instead: the same labels of small text printed both ways,
 // the printer's data decoded back into dots and read by tesseract; characters right per path.
 //
-//   raster_bench [--labels N ...] [--ocr]
+// With --only pdf or --only raster it runs that path alone, against the same yardstick.
+//
+// With --runs N each figure is the median of N runs (the range beside it): this machine's
+// neighbours make a single run's time wander.
+//
+// Then the whole program, as a store runs it (see printProgramFigures); --no-program leaves it
+// out, and --only does.
+//
+//   raster_bench [--labels N ...] [--runs N] [--only pdf|raster] [--no-program]
+//                [--log-level L] [--ocr]
+#include <cups/cups.h>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -27,6 +39,7 @@
 #include "report/print_service.h"
 #include "report/qt_report_system.h"
 #include "support/cups_server.h"
+#include "support/output_ledger.h"
 #include "support/zpl_pages.h"
 
 using namespace radevore;
@@ -61,35 +74,62 @@ struct Path {
   double programMs = 0;
   double completedMs = 0;
   qint64 bytes = 0;
-  std::map<QString, double> filterSeconds;
+  int job = 0;
+  QString queue;
 };
 
-QDateTime logTime(const QString& line) {
-  // [14/Dec/2026:09:45:07 +0000]
-  static const QRegularExpression stamp(QStringLiteral(R"(\[(\d+/\w+/\d+:\d+:\d+:\d+) )"));
-  const auto m = stamp.match(line);
-  if (!m.hasMatch()) return {};
-  return QLocale::c().toDateTime(m.captured(1), QStringLiteral("dd/MMM/yyyy:HH:mm:ss"));
+struct FilterTime {
+  QString filter;
+  double ms = 0;
+};
+
+// The job's paper as the scheduler has it.
+QByteArray jobMedia(int job) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/jobs/");
+  QByteArray media;
+  if (ipp_attribute_t* found = ippFindAttribute(response, "media", IPP_TAG_ZERO))
+    media = ippGetString(found, 0, nullptr);
+  ippDelete(response);
+  return media;
 }
 
-// Each filter's run time of the job, from "Started filter ... (PID n)" to "PID n (...) exited".
-std::map<QString, double> filterSeconds(const QString& log, int job) {
-  QFile file(log);
-  std::map<QString, double> seconds;
-  if (!file.open(QIODevice::ReadOnly)) return seconds;
-  const QString tag = QStringLiteral("[Job %1] ").arg(job);
-  static const QRegularExpression started(
-      QStringLiteral(R"(Started (?:filter|backend) \S*/(\S+) \(PID (\d+)\))"));
-  static const QRegularExpression exited(QStringLiteral(R"(PID (\d+) \(\S*/(\S+)\) exited)"));
-  std::map<QString, QDateTime> begun;
-  while (!file.atEnd()) {
-    const QString line = QString::fromUtf8(file.readLine());
-    if (!line.contains(tag)) continue;
-    if (const auto m = started.match(line); m.hasMatch()) begun[m.captured(2)] = logTime(line);
-    if (const auto m = exited.match(line); m.hasMatch() && begun.count(m.captured(1)))
-      seconds[m.captured(2)] += begun[m.captured(1)].msecsTo(logTime(line)) / 1000.0;
+// Each filter's share: the job's document (kept by the scheduler) run again through the same
+// filters by hand, one after the other, with the queue's PPD and the job's paper. Timed one by
+// one, where the scheduler runs them side by side; the printer's bytes must come out the same.
+std::vector<FilterTime> filterTimes(const QString& cupsDirectory, const QString& queue, int job,
+                                    const QStringList& filters, qint64& bytes) {
+  std::vector<FilterTime> times;
+  QTemporaryDir dir;
+  QString input =
+      QStringLiteral("%1/spool/d%2-001").arg(cupsDirectory).arg(job, 5, 10, QLatin1Char('0'));
+  const QByteArray options = "media=" + jobMedia(job);
+  for (const QString& filter : filters) {
+    const QString output = dir.filePath(filter);
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PPD"),
+               QStringLiteral("%1/etc/ppd/%2.ppd").arg(cupsDirectory, queue));
+    env.insert(QStringLiteral("CONTENT_TYPE"), QStringLiteral("application/pdf"));
+    env.insert(QStringLiteral("FINAL_CONTENT_TYPE"), QStringLiteral("application/vnd.cups-raster"));
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile(output);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    process.start(QStringLiteral("/usr/lib/cups/filter/") + filter,
+                  {QStringLiteral("1"), QStringLiteral("bench"), queue, QStringLiteral("1"),
+                   QString::fromUtf8(options), input});
+    process.waitForFinished(600000);
+    times.push_back({filter, static_cast<double>(t.nsecsElapsed()) / 1e6});
+    input = output;
   }
-  return seconds;
+  bytes = QFileInfo(input).size();
+  return times;
 }
 
 Path printOn(testing::CupsServer& cups, const QString& queue, bool asPdf, int labels) {
@@ -111,16 +151,12 @@ Path printOn(testing::CupsServer& cups, const QString& queue, bool asPdf, int la
       [&](ReportCanvas& c) { drawLabels(c, labels); });
   Path path;
   path.programMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
-  cups.completedJobs(queue, 1, 3600000);
+  // Read every 5 ms: the figure is the scheduler's, not the reading's.
+  cups.completedJobs(queue, 1, 3600000, 5);
   path.completedMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
   path.bytes = QFileInfo(QStringLiteral("%1/out/%2.zpl").arg(cups.directory(), queue)).size();
-  // The scheduler logs a filter's end after the job's page log line: give it a moment.
-  for (int wait = 0; wait < 50; ++wait) {
-    path.filterSeconds = filterSeconds(cups.errorLogPath(), job);
-    if (!path.filterSeconds.empty() && path.filterSeconds.count(QStringLiteral("rastertolabel")))
-      break;
-    QThread::msleep(100);
-  }
+  path.job = job;
+  path.queue = queue;
   return path;
 }
 
@@ -135,14 +171,112 @@ double pdfFileMs(int labels) {
   return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
-void printFigures(const char* name, const Path& p, double pdfMs) {
-  std::printf("  %-7s program %8.0f ms   completed %8.0f ms (%.1f x --pdf)   %10lld bytes\n", name,
-              p.programMs, p.completedMs, p.completedMs / pdfMs, static_cast<long long>(p.bytes));
+// The middle of the figures, and their range.
+struct Spread {
+  double median = 0, least = 0, most = 0;
+};
+Spread spread(std::vector<double> figures) {
+  std::sort(figures.begin(), figures.end());
+  const size_t n = figures.size();
+  const double median = n % 2 == 1 ? figures[n / 2] : (figures[n / 2 - 1] + figures[n / 2]) / 2;
+  return {median, figures.front(), figures.back()};
+}
+
+// Each run's figures; the ratio is of the medians. The filters' shares are the last run's.
+void printFigures(const char* name, const std::vector<Path>& runs, double pdfMs,
+                  const std::vector<FilterTime>& filters, qint64 filteredBytes) {
+  std::vector<double> program, completed;
+  for (const Path& p : runs) {
+    program.push_back(p.programMs);
+    completed.push_back(p.completedMs);
+  }
+  const Spread p = spread(program), c = spread(completed);
+  std::printf(
+      "  %-7s program %6.0f ms (%.0f-%.0f)   completed %6.0f ms (%.0f-%.0f)   %.1f x --pdf   "
+      "%lld bytes\n",
+      name, p.median, p.least, p.most, c.median, c.least, c.most, c.median / pdfMs,
+      static_cast<long long>(runs.back().bytes));
   double total = 0;
-  for (const auto& [filter, s] : p.filterSeconds) total += s;
-  for (const auto& [filter, s] : p.filterSeconds) {
-    std::printf("          %-16s %7.0f s  %5.1f %%\n", qPrintable(filter), s,
-                total > 0 ? 100.0 * s / total : 0.0);
+  for (const FilterTime& f : filters) total += f.ms;
+  for (const FilterTime& f : filters) {
+    std::printf("          %-16s %7.0f ms  %5.1f %%\n", qPrintable(f.filter), f.ms,
+                total > 0 ? 100.0 * f.ms / total : 0.0);
+  }
+  if (filteredBytes != runs.back().bytes)
+    std::printf("          (by hand the filters made %lld bytes, not the printer's)\n",
+                static_cast<long long>(filteredBytes));
+}
+
+// The whole program, as a store runs it: `radevore --once` on an installation with `labels`
+// queued (prefix FL01: one 4 x 2.5 in label a page, a frame and the article's code), start-up,
+// database, drawing, hand-over and commit included, its time from start to exit. The yardstick
+// is the same run with --pdf; then the Zebra queue as PDF (impresoras_pdf.cfg names it) and in
+// its own dots, each until the scheduler has completed the job.
+struct ProgramRun {
+  double programMs = 0;
+  double completedMs = 0;
+  qint64 bytes = 0;
+};
+
+ProgramRun runProgram(testing::CupsServer& cups, testing::LedgerInstallation& shop, int labels,
+                      const QString& queue, bool pdfFolder, bool queueAsPdf) {
+  shop.queueLabels(labels);
+  QFile pdfQueues(shop.root() + QStringLiteral("/impresoras_pdf.cfg"));
+  if (queueAsPdf) {
+    if (pdfQueues.open(QIODevice::WriteOnly | QIODevice::Truncate)) pdfQueues.write("*\n");
+    pdfQueues.close();
+  } else {
+    pdfQueues.remove();
+  }
+  if (!queue.isEmpty()) {
+    cups.addZebraQueue(queue);
+    shop.setPrinter(queue);
+  }
+  ProgramRun run;
+  QElapsedTimer t;
+  t.start();
+  const testing::ProgramEnd end = shop.run(shop.arguments(pdfFolder));
+  run.programMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+  if (end.exitCode != 0)
+    std::fprintf(stderr, "the program ended with %d: %s\n", end.exitCode,
+                 qPrintable(end.standardError));
+  if (!pdfFolder) {
+    cups.completedJobs(queue, 1, 3600000, 5);
+    run.completedMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    run.bytes = QFileInfo(QStringLiteral("%1/out/%2.zpl").arg(cups.directory(), queue)).size();
+  }
+  return run;
+}
+
+void printProgramFigures(testing::CupsServer& cups, int labels, int runs) {
+  testing::LedgerInstallation shop;
+  std::vector<double> pdf;
+  std::map<int, std::vector<ProgramRun>> paths;  // 0: --pdf, 1: the queue as PDF, 2: own dots
+  for (int run = 0; run < runs; ++run) {
+    // In rounds, so that the machine's load falls on every path alike.
+    paths[0].push_back(runProgram(cups, shop, labels, {}, true, true));
+    paths[1].push_back(runProgram(
+        cups, shop, labels, QStringLiteral("ProgramaPdf%1_%2").arg(labels).arg(run), false, true));
+    paths[2].push_back(runProgram(cups, shop, labels,
+                                  QStringLiteral("ProgramaPuntos%1_%2").arg(labels).arg(run), false,
+                                  false));
+  }
+  for (const ProgramRun& r : paths[0]) pdf.push_back(r.programMs);
+  const Spread yardstick = spread(pdf);
+  std::printf("The whole program, %d labels (FL01); radevore --once --pdf: %.0f ms (%.0f-%.0f)\n",
+              labels, yardstick.median, yardstick.least, yardstick.most);
+  for (const int path : {1, 2}) {
+    std::vector<double> program, completed;
+    for (const ProgramRun& r : paths[path]) {
+      program.push_back(r.programMs);
+      completed.push_back(r.completedMs);
+    }
+    const Spread p = spread(program), c = spread(completed);
+    std::printf(
+        "  %-7s program %6.0f ms (%.0f-%.0f)   completed %6.0f ms (%.0f-%.0f)   %.1f x --pdf   "
+        "%lld bytes\n",
+        path == 1 ? "PDF" : "raster", p.median, p.least, p.most, c.median, c.least, c.most,
+        c.median / yardstick.median, static_cast<long long>(paths[path].back().bytes));
   }
 }
 
@@ -223,14 +357,24 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::vector<int> counts;
   bool ocr = false;
+  bool wholeProgram = true;
+  QString only;
+  int runs = 1;
+  // Debian's scheduler logs at warn. At debug it writes every line the filters tell it, 74 a
+  // page from rastertolabel, and its time is largely the log's.
+  QString logLevel = QStringLiteral("warn");
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == "--labels" && i + 1 < args.size()) counts.push_back(args[++i].toInt());
     if (args[i] == "--ocr") ocr = true;
+    if (args[i] == "--no-program") wholeProgram = false;
+    if (args[i] == "--only" && i + 1 < args.size()) only = args[++i];
+    if (args[i] == "--runs" && i + 1 < args.size()) runs = std::max(1, args[++i].toInt());
+    if (args[i] == "--log-level" && i + 1 < args.size()) logLevel = args[++i];
   }
   if (counts.empty()) counts = {1000, 10000};
 
-  testing::CupsServer cups(QStringLiteral("debug"));
+  testing::CupsServer cups(logLevel);
   if (!cups.failure().isEmpty()) {
     std::fprintf(stderr, "no scheduler: %s\n", qPrintable(cups.failure()));
     return 1;
@@ -253,12 +397,27 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const int labels : counts) {
-    const double pdfMs = pdfFileMs(labels);
-    std::printf("%d labels, one a page, 4 x 2 in at 203 dpi; --pdf: %.0f ms\n", labels, pdfMs);
-    printFigures("PDF", printOn(cups, QStringLiteral("BancoPdf%1").arg(labels), true, labels),
-                 pdfMs);
-    printFigures("raster",
-                 printOn(cups, QStringLiteral("BancoPuntos%1").arg(labels), false, labels), pdfMs);
+    std::vector<double> pdf;
+    for (int run = 0; run < runs; ++run) pdf.push_back(pdfFileMs(labels));
+    const Spread pdfMs = spread(pdf);
+    std::printf("%d labels, one a page, 4 x 2 in at 203 dpi; --pdf: %.0f ms (%.0f-%.0f)\n", labels,
+                pdfMs.median, pdfMs.least, pdfMs.most);
+    for (const bool asPdf : {true, false}) {
+      if (only == (asPdf ? QStringLiteral("raster") : QStringLiteral("pdf"))) continue;
+      std::vector<Path> paths;
+      for (int run = 0; run < runs; ++run) {
+        const QString queue =
+            QStringLiteral("Banco%1%2_%3").arg(asPdf ? "Pdf" : "Puntos").arg(labels).arg(run);
+        paths.push_back(printOn(cups, queue, asPdf, labels));
+      }
+      const QStringList filters = asPdf ? QStringList{"pdftopdf", "gstoraster", "rastertolabel"}
+                                        : QStringList{"rastertolabel"};
+      qint64 filteredBytes = 0;
+      const auto times = filterTimes(cups.directory(), paths.back().queue, paths.back().job,
+                                     filters, filteredBytes);
+      printFigures(asPdf ? "PDF" : "raster", paths, pdfMs.median, times, filteredBytes);
+    }
+    if (wholeProgram && only.isEmpty()) printProgramFigures(cups, labels, runs);
   }
   return 0;
 }

@@ -15,7 +15,7 @@ QString invalidPrinterText(const PrinterChoice& choice) {
 
 void checkPrinter(const PrintService& service, const PrinterChoice& choice) {
   const bool chosen = choice.printer && !choice.printer->name.isEmpty();
-  if (chosen && service.printer(choice.printer->name)) return;
+  if (chosen && service.hasPrinter(choice.printer->name)) return;
   // Without a scheduler no printer is there; without a chosen one, the job had none to go to:
   // either way the message says what is missing rather than a printer of empty names.
   if (!chosen || !service.schedulerUnreachable().isEmpty()) throw missingPrinter(service);

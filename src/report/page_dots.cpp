@@ -1,6 +1,7 @@
 #include "report/page_dots.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace radevore::report {
@@ -27,10 +28,10 @@ QImage blankPage(QSize dots, int dpi) {
 }
 
 void whitenPage(QImage& page) {
-  // Byte by byte: fill() with a colour paints a grey page with a painter of its own, which fails
-  // while the page's painter is active.
+  // As plain memory: fill() with a colour paints a grey page with a painter of its own, which
+  // fails while the page's painter is active, and fill() with a byte sets one byte at a time.
   if (page.format() == QImage::Format_Grayscale8) {
-    page.fill(0xffu);
+    std::memset(page.bits(), 0xff, static_cast<size_t>(page.sizeInBytes()));
   } else {
     page.fill(Qt::white);
   }
@@ -38,16 +39,28 @@ void whitenPage(QImage& page) {
 
 namespace {
 
-// A row of grey dots into bits: 1 where darker than mid-grey. Eight dots of white paper, most
-// of a label, are one word to look at.
+// Eight grey dots, the first in the lowest byte, into one byte of bits with the first dot in the
+// high bit: a dot is darker than mid-grey when its own high bit is clear. The multiplication
+// gathers byte i's bit into bit 7 - i; every partial product lands on a bit of its own, so
+// nothing carries.
+uchar eightGreyDots(quint64 block) {
+  const quint64 dark = (~block & 0x8080808080808080u) >> 7;
+  return static_cast<uchar>((dark * 0x8040201008040201u) >> 56);
+}
+
+// A row of grey dots into bits: 1 where darker than mid-grey.
 void greyRowDots(const uchar* in, int width, uchar* out) {
-  for (int x = 0; x < width; x += 8) {
-    const int count = std::min(8, width - x);
-    if (count == 8) {
+  int x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; x + 8 <= width; x += 8) {
       quint64 block = 0;
       std::memcpy(&block, in + x, sizeof block);
-      if (block == ~quint64{0}) continue;
+      // Eight dots of white paper, most of a label, leave the byte as it is.
+      if (block != ~quint64{0}) out[x >> 3] = eightGreyDots(block);
     }
+  }
+  for (; x < width; x += 8) {
+    const int count = std::min(8, width - x);
     uchar bits = 0;
     for (int i = 0; i < count; ++i) {
       if (in[x + i] < 128) bits |= static_cast<uchar>(0x80 >> i);

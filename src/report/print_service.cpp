@@ -160,6 +160,13 @@ std::optional<PrinterDetails> CupsPrintService::printer(const QString& name) con
   return std::nullopt;
 }
 
+bool CupsPrintService::hasPrinter(const QString& name) const {
+  if (name.isEmpty()) return false;
+  const Destinations dests(timeout_);
+  return std::any_of(dests.begin(), dests.end(),
+                     [&](const cups_dest_t& dest) { return printerId(dest) == name; });
+}
+
 QString CupsPrintService::schedulerUnreachable() const {
   const CupsConnection connection(timeout_);
   if (connection.stopped()) throw JobCancelled();

@@ -62,6 +62,8 @@ class PrintService {
   virtual QString defaultPrinterName() const = 0;
   // nullopt when no printer of that exact name is installed.
   virtual std::optional<PrinterDetails> printer(const QString& name) const = 0;
+  // Whether a printer of that exact name is installed, as printer() would find it.
+  virtual bool hasPrinter(const QString& name) const { return printer(name).has_value(); }
   // What keeps the print scheduler from being reached, in words naming it and the system's
   // reason; "" when it answers (or the service has none).
   virtual QString schedulerUnreachable() const { return {}; }
@@ -83,6 +85,8 @@ class CupsPrintService : public PrintService {
   QStringList printerNames() const override;
   QString defaultPrinterName() const override;
   std::optional<PrinterDetails> printer(const QString& name) const override;
+  // Without its PPD, which printer() fetches and reads.
+  bool hasPrinter(const QString& name) const override;
   QString schedulerUnreachable() const override;
   PrinterHealth health(const QString& name) const override;
   std::chrono::milliseconds requestTimeout() const override { return timeout_; }

@@ -50,12 +50,17 @@ QString rasterError() {
   return text.isEmpty() ? QStringLiteral("error %1").arg(errno) : text;
 }
 
+ReportError writeFailure(const QString& reason) {
+  return ReportError(QStringLiteral("Cannot write the printer's raster: %1").arg(reason));
+}
+
 }  // namespace
 
 RasterFileTarget::RasterFileTarget(JobFile& file)
-    : file_(file), pages_([this](const QImage& dots, const QPageLayout& layout, int dpi) {
-        writePage(dots, layout, dpi);
-      }) {}
+    : file_(file),
+      pages_([this](const QImage& dots, const QPageLayout& layout,
+                    int dpi) { writePage(dots, layout, dpi); },
+             DotPages::Sinking::BesidePainting) {}
 
 QPaintDevice& RasterFileTarget::begin(const QPageLayout& layout, int dpi, const QString& title,
                                       const QString& creator) {
@@ -71,33 +76,27 @@ void RasterFileTarget::newPage() {
 }
 
 void RasterFileTarget::check() {
-  file_.checkWritten();
-  if (!failure_.isEmpty())
-    throw ReportError(QStringLiteral("Cannot write the printer's raster: %1").arg(failure_));
+  if (!failure_.isEmpty()) throw writeFailure(failure_);
+  pages_.check();
 }
 
 void RasterFileTarget::end() {
+  // Every page written, then the stream's end; what failed is thrown by check().
   pages_.end();
-  // Compressed: a label's page is mostly white, and the journal keeps the stream as the job's
-  // document.
   raster_.reset();
 }
 
 void RasterFileTarget::writePage(const QImage& dots, const QPageLayout& layout, int dpi) {
-  if (!raster_ || !failure_.isEmpty()) return;
+  if (!raster_) return;
   cups_page_header2_t header = pageHeader(dots, layout, dpi);
-  if (!cupsRasterWriteHeader2(raster_.get(), &header)) {
-    failure_ = rasterError();
-    return;
-  }
+  if (!cupsRasterWriteHeader2(raster_.get(), &header)) throw writeFailure(rasterError());
   for (int y = 0; y < dots.height(); ++y) {
     // Format_Mono rows are what the raster wants: the leftmost dot in the high bit, 1 = black.
     auto* row = const_cast<unsigned char*>(dots.constScanLine(y));
-    if (cupsRasterWritePixels(raster_.get(), row, header.cupsBytesPerLine) == 0) {
-      failure_ = rasterError();
-      return;
-    }
+    if (cupsRasterWritePixels(raster_.get(), row, header.cupsBytesPerLine) == 0)
+      throw writeFailure(rasterError());
   }
+  file_.checkWritten();
 }
 
 }  // namespace radevore::report

@@ -12,6 +12,8 @@ namespace radevore::report {
 
 // A job's pages written into its job file as a CUPS raster stream of the printer's own dots
 // (1 bit, black), as they are drawn: a queue whose driver takes raster prints exactly these dots.
+// A page's dots are made and written on a worker while the next page is painted; between
+// begin() and end() only the worker touches the file and the stream.
 class RasterFileTarget : public PageTarget {
  public:
   explicit RasterFileTarget(JobFile& file);
@@ -30,9 +32,10 @@ class RasterFileTarget : public PageTarget {
     void operator()(cups_raster_t* raster) const { cupsRasterClose(raster); }
   };
   JobFile& file_;
-  DotPages pages_;
   std::unique_ptr<cups_raster_t, RasterCloser> raster_;
-  QString failure_;
+  QString failure_;  // of begin(), on the painter's thread
+  // Last: its worker writes to the stream and the file, and stops before they go.
+  DotPages pages_;
 };
 
 }  // namespace radevore::report

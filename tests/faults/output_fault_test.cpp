@@ -20,6 +20,7 @@
 #include "support/label_ledger.h"
 #include "support/output_ledger.h"
 #include "support/pdf_probe.h"
+#include "support/small_disk.h"
 
 namespace radevore::testing {
 namespace {
@@ -191,28 +192,6 @@ TEST_F(QueueFaults, FrozenSchedulerEndsTheRunWithAnErrorAndKeepsTheLabels) {
   std::cout << "[ figures ] frozen scheduler: queued " << before.size() << ", still queued "
             << shop.queued().size() << ", run ended after " << elapsed / 1000.0 << " s\n";
 }
-
-// A file system of its own for a folder, mounted for the life of the object (needs root).
-class SmallDisk {
- public:
-  // `options`: further mount options ("ro" for a file system that takes no files).
-  SmallDisk(const QString& folder, const QString& size, const QString& options = {})
-      : folder_(folder) {
-    QString all = QStringLiteral("size=") + size;
-    if (!options.isEmpty()) all += u',' + options;
-    mounted_ = QProcess::execute(QStringLiteral("mount"),
-                                 {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                  QStringLiteral("-o"), all, QStringLiteral("tmpfs"), folder}) == 0;
-  }
-  ~SmallDisk() {
-    if (mounted_) QProcess::execute(QStringLiteral("umount"), {folder_});
-  }
-  bool mounted() const { return mounted_; }
-
- private:
-  QString folder_;
-  bool mounted_ = false;
-};
 
 // A disk that fills up while the PDF is written: the run fails with the system's text, nothing
 // is left in the folder and every label is kept.

@@ -3,7 +3,8 @@
 // and after the hand-over before its commit (the database frozen, then gone down); and a job
 // canceled at the scheduler while it waits held after such a kill. What the printer printed is
 // read from its ZPL, decoded back into dots, by zbarimg and ZXingReader: printed plus still
-// queued equals queued, nothing twice, and no word of a job printed twice.
+// queued equals queued, nothing twice, and no word of a job printed twice. And runs that end
+// before the hand-over without a kill: a full temporary disk, SIGTERM while drawing.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,7 +13,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <cstring>
 #include <iostream>
+#include <memory>
 
 #include "report/face_table.h"
 #include "report/held_jobs.h"
@@ -25,6 +28,7 @@
 #include "support/program_process.h"
 #include "support/raster_pages.h"
 #include "support/served_installation.h"
+#include "support/small_disk.h"
 #include "support/zpl_pages.h"
 
 namespace radevore::testing {
@@ -78,6 +82,49 @@ QStringList printedDots(CupsServer& cups, const QString& queue) {
   return codes;
 }
 
+// An installation on `server` with `labels` queued for RD01, whose default Zebra queue gets the
+// printer's own dots (no printer is made to take PDF).
+std::unique_ptr<ServedInstallation> dotsInstallation(FirebirdServer& server, int labels) {
+  auto served = std::make_unique<ServedInstallation>(server, QStringLiteral("inst"),
+                                                     kDotsFormat + queueDotLabelsSql(labels));
+  EXPECT_TRUE(QFile::remove(served->installation.root + QStringLiteral("/impresoras_pdf.cfg")));
+  return served;
+}
+
+QStringList onceArguments(const ServedInstallation& served, const FirebirdServer& server) {
+  return {"--once",          "--db-timeout", "30",   served.serverText,  "SYSDBA",
+          server.password(), "001",          "RD01", QStringLiteral("4")};
+}
+
+// The program started, then held still (SIGSTOP) once its raster's temporary file has its
+// first pages: before the last page is drawn and long before the hand-over.
+bool startAndStopWhileDrawing(ProgramProcess& program, const QStringList& arguments,
+                              const QString& tmp) {
+  program.start(arguments);
+  QElapsedTimer waited;
+  waited.start();
+  while (program.running() && !waited.hasExpired(kWait)) {
+    if (jobFileSize(program.pid(), tmp) > 0) {
+      program.sendSignal(SIGSTOP);
+      return true;
+    }
+    QThread::usleep(500);
+  }
+  return false;
+}
+
+// The printer's ZPL read back once its jobs have ended: printed plus still queued must be the
+// labels queued before, with nothing left queued.
+void expectAllPrintedOnce(CupsServer& cups, const QString& queue, const QStringList& before,
+                          const QStringList& after, int jobs, const QString& said) {
+  EXPECT_GE(cups.completedJobs(queue, jobs, kWait).size(), static_cast<size_t>(jobs));
+  const LabelBalance balance = labelBalance(before, printedDots(cups, queue), after);
+  EXPECT_TRUE(balance.balanced()) << said.toStdString();
+  EXPECT_TRUE(after.isEmpty()) << said.toStdString();
+  std::cout << "[ figures ] " << queue.toStdString() << ": " << balance.describe().toStdString()
+            << "\n";
+}
+
 enum class Moment { Drawing, HandingOver, BeforeCommit };
 
 struct RasterKillCase {
@@ -104,45 +151,25 @@ TEST_P(RasterLedgerAfterKill, PrintedPlusQueuedIsQueued) {
   cups.setDefault(queue);
   FirebirdServer server;
   ASSERT_TRUE(server.available()) << server.reason().toStdString();
-  ServedInstallation served(server, QStringLiteral("inst"),
-                            kDotsFormat + queueDotLabelsSql(c.labels));
-  // No printer is made to take PDF: the Zebra queue gets its own dots.
-  ASSERT_TRUE(QFile::remove(served.installation.root + QStringLiteral("/impresoras_pdf.cfg")));
+  const auto installation = dotsInstallation(server, c.labels);
+  const ServedInstallation& served = *installation;
   const QStringList before = queuedArticles(served.companyOnServer(), QStringLiteral("RD01"));
   ASSERT_EQ(before.size(), c.labels);
   TempDir state;
   TempDir tmp;
 
-  const QStringList arguments{"--once",           "--db-timeout",    "30",  served.serverText,
-                              "SYSDBA",           server.password(), "001", "RD01",
-                              QStringLiteral("4")};
+  const QStringList arguments = onceArguments(served, server);
   ProgramProcess program(served.installation.root, ProgramProcess::Display::None);
   program.setEnvironment(QStringLiteral("XDG_STATE_HOME"), state.path());
   program.setEnvironment(QStringLiteral("TMPDIR"), tmp.path());
   if (c.cancelHeld) cups.runTool(QStringLiteral("cupsdisable"), {queue});
 
-  // The raster fills its temporary file page by page: the program is held still at its first
-  // pages, before the last is drawn and long before the hand-over.
-  auto stopAtJobFile = [&] {
-    QElapsedTimer waited;
-    waited.start();
-    while (program.running() && !waited.hasExpired(kWait)) {
-      if (jobFileSize(program.pid(), tmp.path()) > 0) {
-        program.sendSignal(SIGSTOP);
-        return true;
-      }
-      QThread::usleep(500);
-    }
-    return false;
-  };
   bool atMoment = false;
   if (c.moment == Moment::Drawing) {
-    program.start(arguments);
-    atMoment = stopAtJobFile();
+    atMoment = startAndStopWhileDrawing(program, arguments, tmp.path());
   } else if (c.moment == Moment::HandingOver) {
     // Let go with the scheduler frozen: the job's request waits in its socket.
-    program.start(arguments);
-    atMoment = stopAtJobFile();
+    atMoment = startAndStopWhileDrawing(program, arguments, tmp.path());
     cups.freeze();
     program.sendSignal(SIGCONT);
     atMoment = atMoment && waitUntil(
@@ -199,12 +226,9 @@ TEST_P(RasterLedgerAfterKill, PrintedPlusQueuedIsQueued) {
     EXPECT_NE(hold, report::HoldState::Held) << id;
     if (hold == report::HoldState::Released) ++printing;
   }
-  EXPECT_GE(cups.completedJobs(queue, printing, kWait).size(), static_cast<size_t>(printing));
-  const QStringList printed = printedDots(cups, queue);
-  const QStringList after = queuedArticles(served.companyOnServer(), QStringLiteral("RD01"));
-  const LabelBalance balance = labelBalance(before, printed, after);
-  EXPECT_TRUE(balance.balanced()) << said.toStdString();
-  EXPECT_TRUE(after.isEmpty()) << said.toStdString();
+  expectAllPrintedOnce(cups, queue, before,
+                       queuedArticles(served.companyOnServer(), QStringLiteral("RD01")), printing,
+                       said);
   // A job killed in its request to a frozen scheduler has no id the next run could ask about:
   // that run cannot tell that the scheduler never got it, and says that it may print twice.
   if (c.moment != Moment::HandingOver) {
@@ -215,7 +239,6 @@ TEST_P(RasterLedgerAfterKill, PrintedPlusQueuedIsQueued) {
               c.cancelHeld ? "not handed over" : "committed late")
         << said.toStdString();
   }
-  std::cout << "[ figures ] " << c.name << ": " << balance.describe().toStdString() << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,6 +248,81 @@ INSTANTIATE_TEST_SUITE_P(
                       RasterKillCase{"BeforeCommit", Moment::BeforeCommit, false, 8},
                       RasterKillCase{"CanceledWhileHeld", Moment::BeforeCommit, true, 8}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A raster run that ends before its hand-over, without a kill: its temporary disk fills up while
+// the pages are written (on the worker that writes them), or it is stopped by SIGTERM while it
+// draws. Nothing reaches the scheduler, every label stays queued, and the next run prints them
+// all once.
+enum class Ending { FullTemporaryDisk, Terminated };
+
+struct RasterEndCase {
+  const char* name;
+  Ending ending;
+  int labels;
+};
+
+void PrintTo(const RasterEndCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RasterRunEnds : public ::testing::TestWithParam<RasterEndCase> {
+ protected:
+  void SetUp() override { ASSERT_EQ(sharedCupsServer().failure(), QString()); }
+};
+
+TEST_P(RasterRunEnds, NothingPrintsAndTheNextRunPrintsEveryLabelOnce) {
+  const RasterEndCase c = GetParam();
+  CupsServer& cups = sharedCupsServer();
+  const QString queue = QStringLiteral("PuntosFin%1").arg(c.name);
+  cups.addZebraQueue(queue);
+  cups.setDefault(queue);
+  FirebirdServer server;
+  ASSERT_TRUE(server.available()) << server.reason().toStdString();
+  const auto served = dotsInstallation(server, c.labels);
+  const db::ConnectionParams company = served->companyOnServer();
+  const QStringList before = queuedArticles(company, QStringLiteral("RD01"));
+  ASSERT_EQ(before.size(), c.labels);
+  TempDir state;
+  TempDir tmp;
+  const QStringList arguments = onceArguments(*served, server);
+  ProgramProcess program(served->installation.root, ProgramProcess::Display::None);
+  program.setEnvironment(QStringLiteral("XDG_STATE_HOME"), state.path());
+  program.setEnvironment(QStringLiteral("TMPDIR"), tmp.path());
+
+  if (c.ending == Ending::FullTemporaryDisk) {
+    // 64 KiB: a few pages of the raster.
+    const SmallDisk disk(tmp.path(), QStringLiteral("64k"));
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+    const Finished end = runToEnd(program, arguments, kRunMs);
+    EXPECT_EQ(end.exitCode, 1) << end.err.toStdString();
+    EXPECT_TRUE(end.err.contains(QStringLiteral("Cannot write file"))) << end.err.toStdString();
+    EXPECT_TRUE(end.err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        << end.err.toStdString();
+  } else {
+    ASSERT_TRUE(startAndStopWhileDrawing(program, arguments, tmp.path()))
+        << program.standardError().toStdString();
+    program.sendSignal(SIGTERM);
+    program.sendSignal(SIGCONT);
+    ASSERT_TRUE(program.waitForExit(kWait)) << "the program did not end after SIGTERM";
+    EXPECT_NE(program.exitCode(), 0) << program.standardError().toStdString();
+    EXPECT_NE(program.exitCode(), -1) << "ended by the signal's default action, not by itself";
+  }
+  EXPECT_TRUE(cups.acceptedJobs(queue).empty());
+  EXPECT_EQ(queuedArticles(company, QStringLiteral("RD01")), before);
+
+  const Finished again = runToEnd(program, arguments, kRunMs);
+  EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+  ASSERT_EQ(cups.acceptedJobs(queue).size(), 1u);
+  EXPECT_TRUE(isRaster(cups.jobDocument(cups.acceptedJobs(queue).front())));
+  expectAllPrintedOnce(cups, queue, before, queuedArticles(company, QStringLiteral("RD01")), 1,
+                       again.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, RasterRunEnds,
+                         ::testing::Values(RasterEndCase{"FullTemporaryDisk",
+                                                         Ending::FullTemporaryDisk, 60},
+                                           RasterEndCase{"Terminated", Ending::Terminated, 60}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace radevore::testing

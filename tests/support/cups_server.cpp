@@ -216,7 +216,8 @@ int CupsServer::waitingConnections() const {
   return ok && fields.value(4) == socketPath() ? waiting : -1;
 }
 
-std::vector<LoggedJob> CupsServer::completedJobs(const QString& printer, int count, int timeoutMs) {
+std::vector<LoggedJob> CupsServer::completedJobs(const QString& printer, int count, int timeoutMs,
+                                                 int pollMs) {
   // printer job user [time] total copies "name" media
   static const QRegularExpression line(
       QStringLiteral(R"re(^(\S+) (\d+) \S+ \[[^\]]*\] total \d+ "(.*)" (\S*)$)re"));
@@ -232,7 +233,7 @@ std::vector<LoggedJob> CupsServer::completedJobs(const QString& printer, int cou
             LoggedJob{m.captured(1), m.captured(2).toInt(), m.captured(3), m.captured(4)});
     }
     if (static_cast<int>(jobs.size()) >= count || waited.elapsed() > timeoutMs) return jobs;
-    QThread::msleep(100);
+    QThread::msleep(static_cast<unsigned long>(pollMs));
   }
 }
 

@@ -55,7 +55,9 @@ class CupsServer {
   int waitingConnections() const;
 
   // The completed jobs of the queue, waiting up to timeoutMs for at least `count` of them.
-  std::vector<LoggedJob> completedJobs(const QString& printer, int count, int timeoutMs = 30000);
+  // The page log is read every `pollMs`.
+  std::vector<LoggedJob> completedJobs(const QString& printer, int count, int timeoutMs = 30000,
+                                       int pollMs = 100);
 
  private:
   QTemporaryDir dir_;

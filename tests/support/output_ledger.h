@@ -35,6 +35,8 @@ class LedgerInstallation {
   QStringList queued() const;
   void setPrinter(const QString& queue);
 
+  // The installation's folder, with its settings files (impresoras.cfg, impresoras_pdf.cfg).
+  QString root() const { return root_.path(); }
   QString pdfDir() const { return out_.file(QStringLiteral("pdf")); }
   QString tempDir() const { return out_.file(QStringLiteral("tmp")); }
   // TMPDIR of the program's environment from now on: the value given, or none at all (nullopt);
