@@ -212,14 +212,8 @@ void printFigures(const char* name, const std::vector<Path>& runs, double pdfMs,
 // database, drawing, hand-over and commit included, its time from start to exit. The yardstick
 // is the same run with --pdf; then the Zebra queue as PDF (impresoras_pdf.cfg names it) and in
 // its own dots, each until the scheduler has completed the job.
-struct ProgramRun {
-  double programMs = 0;
-  double completedMs = 0;
-  qint64 bytes = 0;
-};
-
-ProgramRun runProgram(testing::CupsServer& cups, testing::LedgerInstallation& shop, int labels,
-                      const QString& queue, bool pdfFolder, bool queueAsPdf) {
+Path runProgram(testing::CupsServer& cups, testing::LedgerInstallation& shop, int labels,
+                const QString& queue, bool pdfFolder, bool queueAsPdf) {
   shop.queueLabels(labels);
   QFile pdfQueues(shop.root() + QStringLiteral("/impresoras_pdf.cfg"));
   if (queueAsPdf) {
@@ -232,7 +226,7 @@ ProgramRun runProgram(testing::CupsServer& cups, testing::LedgerInstallation& sh
     cups.addZebraQueue(queue);
     shop.setPrinter(queue);
   }
-  ProgramRun run;
+  Path run;
   QElapsedTimer t;
   t.start();
   const testing::ProgramEnd end = shop.run(shop.arguments(pdfFolder));
@@ -251,7 +245,7 @@ ProgramRun runProgram(testing::CupsServer& cups, testing::LedgerInstallation& sh
 void printProgramFigures(testing::CupsServer& cups, int labels, int runs) {
   testing::LedgerInstallation shop;
   std::vector<double> pdf;
-  std::map<int, std::vector<ProgramRun>> paths;  // 0: --pdf, 1: the queue as PDF, 2: own dots
+  std::map<int, std::vector<Path>> paths;  // 0: --pdf, 1: the queue as PDF, 2: own dots
   for (int run = 0; run < runs; ++run) {
     // In rounds, so that the machine's load falls on every path alike.
     paths[0].push_back(runProgram(cups, shop, labels, {}, true, true));
@@ -261,22 +255,13 @@ void printProgramFigures(testing::CupsServer& cups, int labels, int runs) {
                                   QStringLiteral("ProgramaPuntos%1_%2").arg(labels).arg(run), false,
                                   false));
   }
-  for (const ProgramRun& r : paths[0]) pdf.push_back(r.programMs);
+  for (const Path& r : paths[0]) pdf.push_back(r.programMs);
   const Spread yardstick = spread(pdf);
   std::printf("The whole program, %d labels (FL01); radevore --once --pdf: %.0f ms (%.0f-%.0f)\n",
               labels, yardstick.median, yardstick.least, yardstick.most);
   for (const int path : {1, 2}) {
-    std::vector<double> program, completed;
-    for (const ProgramRun& r : paths[path]) {
-      program.push_back(r.programMs);
-      completed.push_back(r.completedMs);
-    }
-    const Spread p = spread(program), c = spread(completed);
-    std::printf(
-        "  %-7s program %6.0f ms (%.0f-%.0f)   completed %6.0f ms (%.0f-%.0f)   %.1f x --pdf   "
-        "%lld bytes\n",
-        path == 1 ? "PDF" : "raster", p.median, p.least, p.most, c.median, c.least, c.most,
-        c.median / yardstick.median, static_cast<long long>(paths[path].back().bytes));
+    printFigures(path == 1 ? "PDF" : "raster", paths[path], yardstick.median, {},
+                 paths[path].back().bytes);
   }
 }
 
