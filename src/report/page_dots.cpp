@@ -1,8 +1,13 @@
 #include "report/page_dots.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace radevore::report {
 
@@ -48,9 +53,31 @@ uchar eightGreyDots(quint64 block) {
   return static_cast<uchar>((dark * 0x8040201008040201u) >> 56);
 }
 
+// The bits of a byte in the other order: a mask of dots has the first dot in bit 0, the printer
+// wants it in bit 7.
+constexpr std::array<uchar, 256> kReversed = [] {
+  std::array<uchar, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    for (int bit = 0; bit < 8; ++bit) {
+      if (byte & (1 << bit)) table[static_cast<size_t>(byte)] |= static_cast<uchar>(0x80 >> bit);
+    }
+  }
+  return table;
+}();
+
 // A row of grey dots into bits: 1 where darker than mid-grey.
 void greyRowDots(const uchar* in, int width, uchar* out) {
   int x = 0;
+#if defined(__SSE2__)
+  // Sixteen dots at once: the processor gathers each byte's high bit, set where the dot is
+  // mid-grey or lighter.
+  for (; x + 16 <= width; x += 16) {
+    const int light = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)));
+    if (light == 0xffff) continue;
+    out[x >> 3] = kReversed[static_cast<size_t>(~light & 0xff)];
+    out[(x >> 3) + 1] = kReversed[static_cast<size_t>((~light >> 8) & 0xff)];
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     for (; x + 8 <= width; x += 8) {
       quint64 block = 0;
