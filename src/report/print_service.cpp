@@ -57,6 +57,12 @@ class Destinations {
 
   const cups_dest_t* begin() const { return dests_; }
   const cups_dest_t* end() const { return dests_ + count_; }
+  // The destination of that printer name ("queue" or "queue/instance"); nullptr without one.
+  const cups_dest_t* find(const QString& name) const {
+    const cups_dest_t* found = std::find_if(
+        begin(), end(), [&](const cups_dest_t& dest) { return printerId(dest) == name; });
+    return found == end() ? nullptr : found;
+  }
   CupsConnection& connection() { return connection_; }
 
  private:
@@ -146,8 +152,8 @@ QString CupsPrintService::defaultPrinterName() const {
 std::optional<PrinterDetails> CupsPrintService::printer(const QString& name) const {
   if (name.isEmpty()) return std::nullopt;
   Destinations dests(timeout_);
-  for (const cups_dest_t& dest : dests) {
-    if (printerId(dest) != name) continue;
+  if (const cups_dest_t* found = dests.find(name)) {
+    const cups_dest_t& dest = *found;
     PrinterDetails details;
     details.name = name;
     details.queue = QString::fromUtf8(dest.name);
@@ -161,10 +167,7 @@ std::optional<PrinterDetails> CupsPrintService::printer(const QString& name) con
 }
 
 bool CupsPrintService::hasPrinter(const QString& name) const {
-  if (name.isEmpty()) return false;
-  const Destinations dests(timeout_);
-  return std::any_of(dests.begin(), dests.end(),
-                     [&](const cups_dest_t& dest) { return printerId(dest) == name; });
+  return !name.isEmpty() && Destinations(timeout_).find(name) != nullptr;
 }
 
 QString CupsPrintService::schedulerUnreachable() const {

@@ -82,19 +82,38 @@ QStringList printedDots(CupsServer& cups, const QString& queue) {
   return codes;
 }
 
-// An installation on `server` with `labels` queued for RD01, whose default Zebra queue gets the
-// printer's own dots (no printer is made to take PDF).
-std::unique_ptr<ServedInstallation> dotsInstallation(FirebirdServer& server, int labels) {
-  auto served = std::make_unique<ServedInstallation>(server, QStringLiteral("inst"),
-                                                     kDotsFormat + queueDotLabelsSql(labels));
-  EXPECT_TRUE(QFile::remove(served->installation.root + QStringLiteral("/impresoras_pdf.cfg")));
-  return served;
-}
+// A station on a Firebird server of its own with `labels` queued for RD01, whose default Zebra
+// queue `queue` gets the printer's own dots (no printer is made to take PDF). Its program keeps
+// its journal and writes its temporary files in folders of its own. Without a server (see
+// server.reason()) nothing else is set up.
+struct DotsStation {
+  DotsStation(const QString& queueName, int labels) : queue(queueName) {
+    cups.addZebraQueue(queue);
+    cups.setDefault(queue);
+    if (!server.available()) return;
+    served = std::make_unique<ServedInstallation>(server, QStringLiteral("inst"),
+                                                  kDotsFormat + queueDotLabelsSql(labels));
+    EXPECT_TRUE(QFile::remove(served->installation.root + QStringLiteral("/impresoras_pdf.cfg")));
+    arguments = QStringList{"--once",          "--db-timeout", "30",   served->serverText, "SYSDBA",
+                            server.password(), "001",          "RD01", QStringLiteral("4")};
+    program =
+        std::make_unique<ProgramProcess>(served->installation.root, ProgramProcess::Display::None);
+    program->setEnvironment(QStringLiteral("XDG_STATE_HOME"), state.path());
+    program->setEnvironment(QStringLiteral("TMPDIR"), tmp.path());
+  }
+  QStringList queued() const {
+    return queuedArticles(served->companyOnServer(), QStringLiteral("RD01"));
+  }
 
-QStringList onceArguments(const ServedInstallation& served, const FirebirdServer& server) {
-  return {"--once",          "--db-timeout", "30",   served.serverText,  "SYSDBA",
-          server.password(), "001",          "RD01", QStringLiteral("4")};
-}
+  CupsServer& cups = sharedCupsServer();
+  QString queue;
+  FirebirdServer server;
+  std::unique_ptr<ServedInstallation> served;
+  TempDir state;
+  TempDir tmp;
+  QStringList arguments;
+  std::unique_ptr<ProgramProcess> program;
+};
 
 // The program started, then held still (SIGSTOP) once its raster's temporary file has its
 // first pages: before the last page is drawn and long before the hand-over.
@@ -145,23 +164,17 @@ class RasterLedgerAfterKill : public ::testing::TestWithParam<RasterKillCase> {
 
 TEST_P(RasterLedgerAfterKill, PrintedPlusQueuedIsQueued) {
   const RasterKillCase c = GetParam();
-  CupsServer& cups = sharedCupsServer();
-  const QString queue = QStringLiteral("Puntos%1").arg(c.name);
-  cups.addZebraQueue(queue);
-  cups.setDefault(queue);
-  FirebirdServer server;
-  ASSERT_TRUE(server.available()) << server.reason().toStdString();
-  const auto installation = dotsInstallation(server, c.labels);
-  const ServedInstallation& served = *installation;
-  const QStringList before = queuedArticles(served.companyOnServer(), QStringLiteral("RD01"));
+  DotsStation station(QStringLiteral("Puntos%1").arg(c.name), c.labels);
+  ASSERT_TRUE(station.server.available()) << station.server.reason().toStdString();
+  CupsServer& cups = station.cups;
+  FirebirdServer& server = station.server;
+  const QString& queue = station.queue;
+  const TempDir& state = station.state;
+  const TempDir& tmp = station.tmp;
+  const QStringList& arguments = station.arguments;
+  ProgramProcess& program = *station.program;
+  const QStringList before = station.queued();
   ASSERT_EQ(before.size(), c.labels);
-  TempDir state;
-  TempDir tmp;
-
-  const QStringList arguments = onceArguments(served, server);
-  ProgramProcess program(served.installation.root, ProgramProcess::Display::None);
-  program.setEnvironment(QStringLiteral("XDG_STATE_HOME"), state.path());
-  program.setEnvironment(QStringLiteral("TMPDIR"), tmp.path());
   if (c.cancelHeld) cups.runTool(QStringLiteral("cupsdisable"), {queue});
 
   bool atMoment = false;
@@ -197,7 +210,7 @@ TEST_P(RasterLedgerAfterKill, PrintedPlusQueuedIsQueued) {
   ASSERT_TRUE(atMoment) << program.standardError().toStdString();
   const print::JournalEntry killed = lastJob(state.path());
   const QString killedSaid = program.standardError();
-  EXPECT_EQ(queuedArticles(served.companyOnServer(), QStringLiteral("RD01")), before);
+  EXPECT_EQ(station.queued(), before);
 
   const std::vector<int> firstJobs = cups.acceptedJobs(queue);
   EXPECT_EQ(firstJobs.size(), c.moment == Moment::BeforeCommit ? 1u : 0u);
@@ -212,7 +225,7 @@ TEST_P(RasterLedgerAfterKill, PrintedPlusQueuedIsQueued) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     runToEnd(program, arguments, kRunMs);
     if (journalledJob(state.path(), killed.id).handOver != "handed over" &&
-        queuedArticles(served.companyOnServer(), QStringLiteral("RD01")).isEmpty())
+        station.queued().isEmpty())
       break;
   }
   const QString said = program.standardError().mid(killedSaid.size());
@@ -226,9 +239,7 @@ TEST_P(RasterLedgerAfterKill, PrintedPlusQueuedIsQueued) {
     EXPECT_NE(hold, report::HoldState::Held) << id;
     if (hold == report::HoldState::Released) ++printing;
   }
-  expectAllPrintedOnce(cups, queue, before,
-                       queuedArticles(served.companyOnServer(), QStringLiteral("RD01")), printing,
-                       said);
+  expectAllPrintedOnce(cups, queue, before, station.queued(), printing, said);
   // A job killed in its request to a frozen scheduler has no id the next run could ask about:
   // that run cannot tell that the scheduler never got it, and says that it may print twice.
   if (c.moment != Moment::HandingOver) {
@@ -272,22 +283,15 @@ class RasterRunEnds : public ::testing::TestWithParam<RasterEndCase> {
 
 TEST_P(RasterRunEnds, NothingPrintsAndTheNextRunPrintsEveryLabelOnce) {
   const RasterEndCase c = GetParam();
-  CupsServer& cups = sharedCupsServer();
-  const QString queue = QStringLiteral("PuntosFin%1").arg(c.name);
-  cups.addZebraQueue(queue);
-  cups.setDefault(queue);
-  FirebirdServer server;
-  ASSERT_TRUE(server.available()) << server.reason().toStdString();
-  const auto served = dotsInstallation(server, c.labels);
-  const db::ConnectionParams company = served->companyOnServer();
-  const QStringList before = queuedArticles(company, QStringLiteral("RD01"));
+  DotsStation station(QStringLiteral("PuntosFin%1").arg(c.name), c.labels);
+  ASSERT_TRUE(station.server.available()) << station.server.reason().toStdString();
+  CupsServer& cups = station.cups;
+  const QString& queue = station.queue;
+  const TempDir& tmp = station.tmp;
+  const QStringList& arguments = station.arguments;
+  ProgramProcess& program = *station.program;
+  const QStringList before = station.queued();
   ASSERT_EQ(before.size(), c.labels);
-  TempDir state;
-  TempDir tmp;
-  const QStringList arguments = onceArguments(*served, server);
-  ProgramProcess program(served->installation.root, ProgramProcess::Display::None);
-  program.setEnvironment(QStringLiteral("XDG_STATE_HOME"), state.path());
-  program.setEnvironment(QStringLiteral("TMPDIR"), tmp.path());
 
   if (c.ending == Ending::FullTemporaryDisk) {
     // 64 KiB: a few pages of the raster.
@@ -308,14 +312,13 @@ TEST_P(RasterRunEnds, NothingPrintsAndTheNextRunPrintsEveryLabelOnce) {
     EXPECT_NE(program.exitCode(), -1) << "ended by the signal's default action, not by itself";
   }
   EXPECT_TRUE(cups.acceptedJobs(queue).empty());
-  EXPECT_EQ(queuedArticles(company, QStringLiteral("RD01")), before);
+  EXPECT_EQ(station.queued(), before);
 
   const Finished again = runToEnd(program, arguments, kRunMs);
   EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
   ASSERT_EQ(cups.acceptedJobs(queue).size(), 1u);
   EXPECT_TRUE(isRaster(cups.jobDocument(cups.acceptedJobs(queue).front())));
-  expectAllPrintedOnce(cups, queue, before, queuedArticles(company, QStringLiteral("RD01")), 1,
-                       again.err);
+  expectAllPrintedOnce(cups, queue, before, station.queued(), 1, again.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, RasterRunEnds,
